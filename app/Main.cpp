@@ -1,0 +1,3 @@
+#include "QuilloryApplication.h"
+
+START_JUCE_APPLICATION (QuilloryApplication)

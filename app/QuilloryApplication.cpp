@@ -1,0 +1,72 @@
+#include "QuilloryApplication.h"
+
+#include "DialogComponent.h"
+#include "QuilloryBinaryData.h"
+
+QuilloryApplication::~QuilloryApplication()
+{
+    mainWindow.reset();
+}
+
+const juce::String QuilloryApplication::getApplicationName()
+{
+    return JUCE_APPLICATION_NAME_STRING;
+}
+
+const juce::String QuilloryApplication::getApplicationVersion()
+{
+    return JUCE_APPLICATION_VERSION_STRING;
+}
+
+bool QuilloryApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void QuilloryApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void QuilloryApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void QuilloryApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void QuilloryApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+//==============================================================================
+QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
+    : DocumentWindow (name,
+                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                      DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new DialogComponent(), true);
+    setResizable (true, true);
+    centreWithSize (getWidth(), getHeight());
+
+#if ! JUCE_WINDOWS
+    // Windows takes the title bar and taskbar icon from the executable's resources; elsewhere
+    // the native window is given it here.
+    const auto icon = juce::ImageCache::getFromMemory (QuilloryBinaryData::icon_png, QuilloryBinaryData::icon_pngSize);
+    setIcon (icon);
+
+    if (auto* peer = getPeer())
+        peer->setIcon (icon);
+#endif
+
+    setVisible (true);
+}
+
+void QuilloryApplication::MainWindow::closeButtonPressed()
+{
+    JUCEApplication::getInstance()->systemRequestedQuit();
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Quillory need.
+# Only packages that are missing are installed; as a normal user it asks sudo.
+set -euo pipefail
+
+packages=(
+    # build
+    build-essential cmake pkg-config juce-modules-source
+    # fonts the panel draws with
+    fonts-dejavu-core fontconfig
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxml2-dev
+    # a virtual display, input and screenshots for the window tests
+    xvfb xdotool x11-utils imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Missing packages: ${missing[*]}; run this as root or install sudo." >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Quillory with its tests and runs every test.
+# The window tests start their own virtual display (Xvfb), so none is needed here.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUILLORY_BUILD_DIR:-$root/build}"
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" -DQUILLORY_BUILD_TESTS=ON
+
+ctest --test-dir "$build" --output-on-failure --no-tests=error

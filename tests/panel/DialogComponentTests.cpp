@@ -1,0 +1,215 @@
+#include "DialogComponent.h"
+#include "PresetTemplate.h"
+#include "WebAddresses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct ControlRow
+    {
+        const char* componentName;
+        const char* text;
+        const char* tooltip;
+        juce::Rectangle<int> bounds;
+    };
+
+    // In creation order, which is also the panel's child order.
+    const ControlRow controlRows[] = {
+        { "btnBrowse", "Browse", "Browse for folder containing wave files", { 8, 86, 128, 24 } },
+        { "sliderStartKey", "60", "Middle C is 60", { 8, 124, 128, 24 } },
+        { "labelStartKey", "Note number for first sample", "", { 151, 124, 216, 24 } },
+        { "btnCreate", "Create", "Create Decent Sampler XML file", { 8, 161, 128, 24 } },
+        { "", "", WebAddresses::homePage, { 8, 268, 480, 24 } },
+        { "btnHelp", "Help", "How to use this app", { 504, 156, 80, 24 } },
+        { "Download Decent Sampler", "Download Decent Sampler", WebAddresses::download, { 392, 123, 200, 24 } },
+        { "labelFolder", "(No folder defined)", "", { 151, 86, 433, 24 } },
+        { "btnLicense", "License", "View the EULA", { 400, 156, 80, 24 } },
+    };
+
+    juce::String visibleTextOf (juce::Component& component)
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (&component))
+            return slider->getTextFromValue (slider->getValue());
+
+        if (auto* button = dynamic_cast<juce::Button*> (&component))
+            return button->getButtonText();
+
+        if (auto* label = dynamic_cast<juce::Label*> (&component))
+            return label->getText();
+
+        return "(not a control)";
+    }
+
+    juce::String tooltipOf (juce::Component& component)
+    {
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&component))
+            return client->getTooltip();
+
+        return "(no tooltip client)";
+    }
+
+    template <typename ComponentType>
+    ComponentType* findChild (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+            if (child->getName() == name)
+                return dynamic_cast<ComponentType*> (child);
+
+        return nullptr;
+    }
+
+    juce::Slider& startKeySlider (DialogComponent& panel)
+    {
+        auto* slider = findChild<juce::Slider> (panel, "sliderStartKey");
+        EXPECT_NE (slider, nullptr);
+        return *slider;
+    }
+
+    /** Types into the slider's value box and presses Return, as a user would. */
+    void typeIntoValueBox (juce::Slider& slider, const juce::String& typed)
+    {
+        juce::Label* valueBox = nullptr;
+
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                valueBox = label;
+
+        ASSERT_NE (valueBox, nullptr);
+        valueBox->showEditor();
+        auto* editor = valueBox->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+
+        editor->setText (typed, false);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+        // The editor hands Return on through the message queue.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+} // namespace
+
+TEST (DialogComponent, BuildsItsNineControlsInOrderWithTheirTextsTooltipsAndPlaces)
+{
+    DialogComponent panel;
+
+    ASSERT_EQ (panel.getNumChildComponents(), (int) std::size (controlRows));
+
+    for (int i = 0; i < panel.getNumChildComponents(); ++i)
+    {
+        const auto& row = controlRows[i];
+        auto& child = *panel.getChildComponent (i);
+        SCOPED_TRACE (std::string ("control '") + row.componentName + "'");
+
+        EXPECT_EQ (child.getName(), row.componentName);
+        EXPECT_EQ (visibleTextOf (child), row.text);
+        EXPECT_EQ (tooltipOf (child), row.tooltip);
+        EXPECT_EQ (child.getBounds(), row.bounds);
+        EXPECT_TRUE (child.isVisible());
+        EXPECT_TRUE (child.isEnabled());
+    }
+}
+
+TEST (DialogComponent, StartsAtItsFixedSizeWithNoFolderAndMiddleC)
+{
+    DialogComponent panel;
+
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 600, 300));
+    EXPECT_EQ (findChild<juce::Label> (panel, "labelFolder")->getText(), "(No folder defined)");
+    EXPECT_EQ (startKeySlider (panel).getValue(), 60.0);
+}
+
+TEST (DialogComponent, ReturnsToItsFixedSizeWhenTheParentResizesIt)
+{
+    DialogComponent panel;
+
+    panel.setSize (800, 500);
+
+    EXPECT_EQ (panel.getWidth(), 600);
+    EXPECT_EQ (panel.getHeight(), 300);
+    EXPECT_EQ (findChild<juce::Label> (panel, "labelStartKey")->getBounds(), juce::Rectangle<int> (151, 124, 216, 24));
+    EXPECT_EQ (findChild<juce::Label> (panel, "labelFolder")->getBounds(), juce::Rectangle<int> (151, 86, 433, 24));
+}
+
+TEST (DialogComponent, StartKeySelectorSettings)
+{
+    DialogComponent panel;
+    auto& slider = startKeySlider (panel);
+
+    EXPECT_EQ (slider.getSliderStyle(), juce::Slider::IncDecButtons);
+    EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxLeft);
+    EXPECT_TRUE (slider.isTextBoxEditable());
+    EXPECT_EQ (slider.getTextBoxWidth(), 80);
+    EXPECT_EQ (slider.getTextBoxHeight(), 20);
+    EXPECT_EQ (slider.getMinimum(), 0.0);
+    EXPECT_EQ (slider.getMaximum(), 127.0);
+    EXPECT_EQ (slider.getInterval(), 1.0);
+}
+
+TEST (DialogComponent, LabelsAreLeftAlignedFifteenPixelTextTheUserCannotEdit)
+{
+    DialogComponent panel;
+
+    for (auto* name : { "labelStartKey", "labelFolder" })
+    {
+        SCOPED_TRACE (name);
+        auto* label = findChild<juce::Label> (panel, name);
+        ASSERT_NE (label, nullptr);
+
+        EXPECT_EQ (label->getFont().getHeight(), 15.0f);
+        EXPECT_EQ (label->getFont().getTypefaceStyle(), "Regular");
+        EXPECT_EQ (label->getJustificationType(), juce::Justification::centredLeft);
+        EXPECT_FALSE (label->isEditableOnSingleClick());
+        EXPECT_FALSE (label->isEditableOnDoubleClick());
+    }
+}
+
+TEST (DialogComponent, LinksOpenTheirOwnAddresses)
+{
+    DialogComponent panel;
+    auto* home = findChild<juce::HyperlinkButton> (panel, "");
+    auto* download = findChild<juce::HyperlinkButton> (panel, "Download Decent Sampler");
+
+    ASSERT_NE (home, nullptr);
+    ASSERT_NE (download, nullptr);
+    EXPECT_EQ (home->getURL().toString (false), WebAddresses::homePage);
+    EXPECT_EQ (download->getURL().toString (false), WebAddresses::download);
+}
+
+TEST (DialogComponent, HoldsTheBuiltInPresetTemplate)
+{
+    DialogComponent panel;
+
+    EXPECT_EQ (panel.getPresetTemplate(), juce::String (presetTemplateText));
+}
+
+struct TypedValue
+{
+    const char* typed;
+    double expected;
+};
+
+std::ostream& operator<< (std::ostream& out, const TypedValue& value)
+{
+    return out << "typed \"" << value.typed << "\"";
+}
+
+class StartKeyTyping : public testing::TestWithParam<TypedValue>
+{
+};
+
+TEST_P (StartKeyTyping, IsClampedAndSnappedToAWholeNote)
+{
+    DialogComponent panel;
+    auto& slider = startKeySlider (panel);
+
+    typeIntoValueBox (slider, GetParam().typed);
+
+    EXPECT_EQ (slider.getValue(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (DialogComponent,
+                          StartKeyTyping,
+                          testing::Values (TypedValue { "200", 127.0 },
+                                           TypedValue { "-3", 0.0 },
+                                           TypedValue { "61.4", 61.0 },
+                                           TypedValue { "72", 72.0 }));

@@ -1,0 +1,316 @@
+#include "VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport
+{
+    namespace
+    {
+        std::vector<std::string> environmentWith (const std::vector<std::string>& extra)
+        {
+            std::vector<std::string> result (extra);
+
+            auto keyOf = [] (const std::string& entry)
+            { return entry.substr (0, entry.find ('=')); };
+
+            for (auto** entry = environ; *entry != nullptr; ++entry)
+            {
+                const std::string existing (*entry);
+                bool overridden = false;
+
+                for (const auto& e : extra)
+                    overridden = overridden || keyOf (e) == keyOf (existing);
+
+                if (! overridden)
+                    result.push_back (existing);
+            }
+
+            return result;
+        }
+
+        std::vector<char*> pointersTo (std::vector<std::string>& strings)
+        {
+            std::vector<char*> result;
+
+            for (auto& s : strings)
+                result.push_back (s.data());
+
+            result.push_back (nullptr);
+            return result;
+        }
+
+        /** Reads the display number that Xvfb writes to its -displayfd pipe. */
+        int readDisplayNumber (int fd, std::chrono::milliseconds timeout)
+        {
+            std::string text;
+            const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+            while (text.find ('\n') == std::string::npos)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+
+                if (left.count() <= 0)
+                    return -1;
+
+                pollfd p { fd, POLLIN, 0 };
+
+                if (poll (&p, 1, (int) left.count()) <= 0)
+                    return -1;
+
+                char buffer[32];
+                const auto n = read (fd, buffer, sizeof (buffer));
+
+                if (n <= 0)
+                    return -1;
+
+                text.append (buffer, (size_t) n);
+            }
+
+            return std::stoi (text);
+        }
+
+        Atom atom (Display* display, const char* name)
+        {
+            return XInternAtom (display, name, False);
+        }
+
+        std::string stringProperty (Display* display, Window window, const char* name)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, remaining = 0;
+            unsigned char* data = nullptr;
+
+            if (XGetWindowProperty (display, window, atom (display, name), 0, 1024, False, AnyPropertyType, &type, &format, &count, &remaining, &data) != Success
+                || data == nullptr)
+                return {};
+
+            std::string text (reinterpret_cast<const char*> (data), format == 8 ? count : 0);
+            XFree (data);
+            return text;
+        }
+
+        // JUCE writes the title as WM_NAME in UTF-8; a window manager would add _NET_WM_NAME.
+        std::string titleOf (Display* display, Window window)
+        {
+            const auto netName = stringProperty (display, window, "_NET_WM_NAME");
+            return netName.empty() ? stringProperty (display, window, "WM_NAME") : netName;
+        }
+    } // namespace
+
+    pid_t spawn (const std::string& path,
+                 const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& extraEnvironment,
+                 const std::vector<int>& inheritedFds)
+    {
+        std::vector<std::string> argv { path };
+        argv.insert (argv.end(), arguments.begin(), arguments.end());
+        auto env = environmentWith (extraEnvironment);
+
+        auto argvPointers = pointersTo (argv);
+        auto envPointers = pointersTo (env);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+
+        for (auto fd : inheritedFds)
+            posix_spawn_file_actions_adddup2 (&actions, fd, fd);
+
+        pid_t pid = -1;
+        const auto result = posix_spawnp (&pid, path.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
+        posix_spawn_file_actions_destroy (&actions);
+
+        return result == 0 ? pid : -1;
+    }
+
+    //==============================================================================
+    VirtualDisplay::VirtualDisplay()
+    {
+        int fds[2];
+
+        if (pipe (fds) != 0)
+        {
+            failure = "cannot make a pipe for Xvfb";
+            return;
+        }
+
+        serverPid = spawn ("Xvfb",
+                           { "-displayfd", std::to_string (fds[1]), "-screen", "0", std::to_string (width) + "x" + std::to_string (height) + "x24", "-nolisten", "tcp", "-noreset" },
+                           {},
+                           { fds[1] });
+        close (fds[1]);
+
+        if (serverPid <= 0)
+        {
+            close (fds[0]);
+            failure = "Xvfb could not be started (apt-get install xvfb)";
+            return;
+        }
+
+        number = readDisplayNumber (fds[0], std::chrono::seconds (20));
+        close (fds[0]);
+
+        if (number < 0)
+        {
+            failure = "Xvfb started but reported no display number";
+            return;
+        }
+
+        display = XOpenDisplay (name().c_str());
+
+        if (display == nullptr)
+        {
+            failure = "cannot connect to Xvfb on " + name();
+            return;
+        }
+
+        // A bare X server has no window manager, so nobody has created the window-manager
+        // atoms yet; JUCE only takes part in WM_DELETE_WINDOW when they exist.
+        for (auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON" })
+            atom (display, name);
+
+        XSync (display, False);
+    }
+
+    VirtualDisplay::~VirtualDisplay()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+
+        if (serverPid > 0)
+        {
+            kill (serverPid, SIGTERM);
+            waitpid (serverPid, nullptr, 0);
+        }
+    }
+
+    int VirtualDisplay::screenWidth() const { return DisplayWidth (display, DefaultScreen (display)); }
+    int VirtualDisplay::screenHeight() const { return DisplayHeight (display, DefaultScreen (display)); }
+
+    //==============================================================================
+    std::vector<WindowId> findTopLevelWindows (XConnection display, const std::string& title)
+    {
+        std::vector<WindowId> result;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (! XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+            return result;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, children[i], &attributes)
+                && attributes.map_state == IsViewable
+                && titleOf (display, children[i]) == title)
+                result.push_back (children[i]);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return result;
+    }
+
+    WindowGeometry geometryOf (XConnection display, WindowId window)
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes (display, window, &attributes);
+
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &rootX, &rootY, &child);
+
+        return { rootX, rootY, attributes.width, attributes.height };
+    }
+
+    void resizeWindow (XConnection display, WindowId window, int width, int height)
+    {
+        XResizeWindow (display, window, (unsigned int) width, (unsigned int) height);
+        XFlush (display);
+    }
+
+    std::pair<long, long> iconSizeOf (XConnection display, WindowId window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        XGetWindowProperty (display, window, atom (display, "_NET_WM_ICON"), 0, 2, False, XA_CARDINAL, &type, &format, &count, &remaining, &data);
+
+        if (data == nullptr)
+            return { 0, 0 };
+
+        const auto* values = reinterpret_cast<const long*> (data);
+        const std::pair<long, long> size { count > 0 ? values[0] : 0, count > 1 ? values[1] : 0 };
+        XFree (data);
+        return size;
+    }
+
+    void sendCloseRequest (XConnection display, WindowId window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom (display, "WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) atom (display, "WM_DELETE_WINDOW");
+        event.xclient.data.l[1] = CurrentTime;
+
+        XSendEvent (display, window, False, NoEventMask, &event);
+        XFlush (display);
+    }
+
+    //==============================================================================
+    ChildProgram::ChildProgram (const std::string& path,
+                                const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& extraEnvironment)
+        : pid (spawn (path, arguments, extraEnvironment))
+    {
+    }
+
+    ChildProgram::~ChildProgram()
+    {
+        if (pid > 0 && ! reaped)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    int ChildProgram::waitForExit (std::chrono::milliseconds timeout)
+    {
+        if (pid <= 0)
+            return -1;
+
+        const auto ended = waitUntil ([&]
+                                      {
+                                          if (reaped)
+                                              return true;
+
+                                          reaped = waitpid (pid, &status, WNOHANG) == pid;
+                                          return reaped; },
+                                      timeout);
+
+        if (! ended || ! WIFEXITED (status))
+            return -1;
+
+        return WEXITSTATUS (status);
+    }
+} // namespace testsupport

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+struct _XDisplay;
+
+namespace testsupport
+{
+    // Xlib's own header is kept out of here: its macros (None, Status, ...) clash with
+    // GoogleTest's names.
+    using XConnection = _XDisplay*;
+    using WindowId = unsigned long;
+
+    /** An Xvfb server of the test's own, with a client connection to query it. */
+    class VirtualDisplay
+    {
+    public:
+        VirtualDisplay();
+        ~VirtualDisplay();
+
+        VirtualDisplay (const VirtualDisplay&) = delete;
+        VirtualDisplay& operator= (const VirtualDisplay&) = delete;
+
+        /** False when Xvfb could not be started; failureReason() says why. */
+        bool isRunning() const { return display != nullptr; }
+        const std::string& failureReason() const { return failure; }
+
+        /** The value for DISPLAY, for example ":93". */
+        std::string name() const { return ":" + std::to_string (number); }
+
+        XConnection connection() const { return display; }
+        int screenWidth() const;
+        int screenHeight() const;
+
+        static constexpr int width = 1280;
+        static constexpr int height = 1024;
+
+    private:
+        pid_t serverPid = -1;
+        int number = -1;
+        XConnection display = nullptr;
+        std::string failure;
+    };
+
+    struct WindowGeometry
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    /** Mapped top-level windows whose title is exactly `title`. */
+    std::vector<WindowId> findTopLevelWindows (XConnection display, const std::string& title);
+
+    /** The window's client area, in root coordinates. */
+    WindowGeometry geometryOf (XConnection display, WindowId window);
+
+    /** Resizes the window's frame, as dragging it does. */
+    void resizeWindow (XConnection display, WindowId window, int width, int height);
+
+    /** The width and height of the window's _NET_WM_ICON, or 0, 0 if it has none. */
+    std::pair<long, long> iconSizeOf (XConnection display, WindowId window);
+
+    /** Asks the window to close, as a window manager's close button does. */
+    void sendCloseRequest (XConnection display, WindowId window);
+
+    /** Waits until `condition` holds or the timeout passes; returns its last result. */
+    template <typename Condition>
+    bool waitUntil (Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds (20));
+
+    /** A program started as a separate process, with extra environment settings. */
+    class ChildProgram
+    {
+    public:
+        ChildProgram (const std::string& path,
+                      const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& extraEnvironment);
+        ~ChildProgram();
+
+        ChildProgram (const ChildProgram&) = delete;
+        ChildProgram& operator= (const ChildProgram&) = delete;
+
+        bool started() const { return pid > 0; }
+
+        /** The exit status once it has ended within the timeout, or -1 if it is still running
+            (or was ended by a signal). */
+        int waitForExit (std::chrono::milliseconds timeout);
+
+    private:
+        pid_t pid = -1;
+        bool reaped = false;
+        int status = 0;
+    };
+
+    /** Starts a program with posix_spawn; returns its pid, or -1. */
+    pid_t spawn (const std::string& path,
+                 const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& extraEnvironment,
+                 const std::vector<int>& inheritedFds = {});
+
+    template <typename Condition>
+    bool waitUntil (Condition condition, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+        for (;;)
+        {
+            if (condition())
+                return true;
+
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            struct timespec pause
+            {
+                0, 50 * 1000 * 1000
+            };
+            nanosleep (&pause, nullptr);
+        }
+    }
+} // namespace testsupport
