@@ -1,0 +1,34 @@
+#include "DesktopPresetGenerator.h"
+
+#include "FolderOpener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+    juce::MessageBoxIconType alertIconFor (PresetGeneratorEffects::Icon icon)
+    {
+        return icon == PresetGeneratorEffects::Icon::warning ? juce::AlertWindow::WarningIcon
+                                                             : juce::AlertWindow::InfoIcon;
+    }
+} // namespace
+
+PresetGeneratorEffects makeDesktopEffects()
+{
+    PresetGeneratorEffects effects;
+
+    effects.showMessage = [] (PresetGeneratorEffects::Icon icon, const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBox (alertIconFor (icon), title, message, {}, nullptr);
+    };
+
+    effects.openFolder = [] (const juce::File& folder)
+    { return openFolderInShell (folder); };
+
+    return effects;
+}
+
+void generatePreset (juce::File folder, int firstNote, juce::String templateText)
+{
+    generatePreset (folder, firstNote, templateText, makeDesktopEffects());
+}

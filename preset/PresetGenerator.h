@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** The user-facing effects of a run, kept apart so that every outcome can be observed. */
+struct PresetGeneratorEffects
+{
+    enum class Icon
+    {
+        info,
+        warning
+    };
+
+    /** Shows a modal message and returns once the user has closed it. */
+    std::function<void (Icon icon, const juce::String& title, const juce::String& message)> showMessage;
+
+    /** Opens the folder in the desktop's file manager. */
+    std::function<bool (const juce::File& folder)> openFolder;
+};
+
+/** The title of every message the generator shows. */
+inline constexpr const char* presetMessageTitle = "Quillory";
+inline constexpr const char* noAudioFilesMessage = "No audio files (WAV or AIF) found in this folder.";
+
+juce::String createdPresetMessage (int sampleCount);
+juce::String presetNotWrittenMessage (const juce::File& presetFile, const juce::Result& reason);
+
+/** Writes the preset for a folder and reports the outcome: the number of samples followed
+    by the folder opening, or why nothing was written.
+*/
+void generatePreset (juce::File folder, int firstNote, juce::String templateText, const PresetGeneratorEffects& effects);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "PresetGenerator.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+namespace testfolders
+{
+    /** A folder of its own for one test, removed with everything in it afterwards. */
+    class ScopedTempFolder
+    {
+    public:
+        ScopedTempFolder()
+            : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getNonexistentChildFile ("quillory-test-", {}, false))
+        {
+            root.createDirectory();
+        }
+
+        ~ScopedTempFolder() { root.deleteRecursively(); }
+
+        ScopedTempFolder (const ScopedTempFolder&) = delete;
+        ScopedTempFolder& operator= (const ScopedTempFolder&) = delete;
+
+        const juce::File root;
+    };
+
+    /** Makes each entry in the folder: a name ending in "/" is a folder, anything else an
+        empty file.
+    */
+    inline void createEntries (const juce::File& folder, const juce::StringArray& entries)
+    {
+        for (const auto& entry : entries)
+        {
+            const auto child = folder.getChildFile (entry.trimCharactersAtEnd ("/"));
+            const auto made = entry.endsWithChar ('/') ? child.createDirectory() : child.create();
+            ASSERT_TRUE (made.wasOk()) << "cannot make " << child.getFullPathName() << ": " << made.getErrorMessage();
+        }
+    }
+
+    inline juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** What a run of the generator showed and did, in order. */
+    struct RecordingEffects
+    {
+        struct Message
+        {
+            PresetGeneratorEffects::Icon icon;
+            juce::String title, text;
+            bool presetExistedWhenShown;
+        };
+
+        explicit RecordingEffects (juce::File presetFileToWatch)
+            : presetFile (std::move (presetFileToWatch))
+        {
+        }
+
+        PresetGeneratorEffects effects()
+        {
+            PresetGeneratorEffects e;
+
+            e.showMessage = [this] (PresetGeneratorEffects::Icon icon, const juce::String& title, const juce::String& text)
+            {
+                messages.push_back ({ icon, title, text, presetFile.existsAsFile() });
+                events.add ("message");
+            };
+
+            e.openFolder = [this] (const juce::File& folder)
+            {
+                openedFolders.add (folder.getFullPathName());
+                events.add ("open");
+                return true;
+            };
+
+            return e;
+        }
+
+        juce::File presetFile;
+        std::vector<Message> messages;
+        juce::StringArray openedFolders, events;
+    };
+} // namespace testfolders
