@@ -1,15 +1,58 @@
 #include "DialogComponent.h"
 
+#include "DesktopPresetGenerator.h"
 #include "PresetTemplate.h"
+#include "QuilloryBinaryData.h"
 #include "WebAddresses.h"
 
 const juce::String noFolderDefinedText ("(No folder defined)");
 
 namespace
 {
+    const char* const messageTitle = "Quillory";
+
+    const char* const helpText =
+        "1. Browse to a folder containing a collection of audio files (WAV or AIF).\n"
+        "\n"
+        "2. Choose the note number where the first sample should be assigned.\n"
+        "\n"
+        "3. Click the Create button to generate the DS preset used by Decent Sampler.\n"
+        "   The preset will be saved to the same folder where the audio files are located.\n"
+        "\n"
+        "4. Open Decent Sampler in Tessaly or any other plugin host.\n"
+        "\n"
+        "5. Click FILE in Decent Sampler and select the created .dspreset\n"
+        "\n"
+        "6. Enjoy!\n"
+        "\n"
+        "\n"
+        "Brought to you by the developers of Tessaly.\n"
+        "\n"
+        "\n"
+        "Decent Sampler is a separate plugin developed by decent|SAMPLES";
+
+    const char* const copyrightNotice = "Copyright (C) 2024 Kelvaro. All rights reserved.";
+
+    juce::String promotionalLine()
+    {
+        return juce::String::fromUTF8 ("Try Tessaly\xc2\xae") + " - " + "the plugin host built for your sounds";
+    }
+
+    juce::Font makeTextFont (float height)
+    {
+        return juce::Font (height, juce::Font::plain).withTypefaceStyle ("Regular");
+    }
+
+    void drawTextLine (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> area)
+    {
+        g.setColour (colour);
+        g.setFont (makeTextFont (20.0f));
+        g.drawText (text, area, juce::Justification::centredLeft, true);
+    }
+
     juce::Font makeLabelFont()
     {
-        return juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular");
+        return makeTextFont (15.0f);
     }
 
     void setUpLabel (juce::Label& label)
@@ -20,8 +63,44 @@ namespace
     }
 } // namespace
 
+PanelDesktop PanelDesktop::real()
+{
+    PanelDesktop real;
+
+    real.chooseFolder = []() -> std::optional<juce::File>
+    {
+        juce::FileChooser chooser ("Open Folder", juce::File(), juce::String(), true, false, nullptr);
+
+        if (chooser.browseForDirectory())
+            return chooser.getResult();
+
+        return std::nullopt;
+    };
+
+    real.showMessage = [] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBox (icon, title, message, {}, nullptr);
+    };
+
+    real.openInBrowser = [] (const juce::URL& url)
+    { url.launchInDefaultBrowser(); };
+
+    real.generatePreset = [] (juce::File folder, int firstNote, juce::String templateText)
+    {
+        ::generatePreset (folder, firstNote, templateText);
+    };
+
+    return real;
+}
+
 DialogComponent::DialogComponent()
+    : DialogComponent (PanelDesktop::real())
+{
+}
+
+DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     : presetTemplate (presetTemplateText)
+    , desktop (std::move (desktopToUse))
 {
     auto addTextButton = [this] (std::unique_ptr<juce::TextButton>& button,
                                  const juce::String& name,
@@ -77,6 +156,8 @@ DialogComponent::DialogComponent()
     addLabel (labelFolder, "labelFolder", {});
     addTextButton (btnLicense, "btnLicense", TRANS ("License"), TRANS ("View the EULA"), { 400, 156, 80, 24 });
 
+    logoImage = juce::ImageCache::getFromMemory (QuilloryBinaryData::logo_png, QuilloryBinaryData::logo_pngSize);
+
     setSize (panelWidth, panelHeight);
 
     sliderStartKey->setValue (60);
@@ -99,6 +180,14 @@ DialogComponent::~DialogComponent()
 void DialogComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+
+    drawTextLine (g, TRANS ("Quillory"), juce::Colours::white, { 13.0f, 9.0f, 331.0f, 30.0f });
+    drawTextLine (g, TRANS (copyrightNotice), juce::Colours::white, { 13.0f, 235.0f, 443.0f, 30.0f });
+    drawTextLine (g, promotionalLine(), juce::Colour (0xff00c4ff), { 13.0f, 265.0f, 523.0f, 30.0f });
+
+    // Opaque, so the logo is drawn at full strength.
+    g.setColour (juce::Colours::black);
+    g.drawImageWithin (logoImage, 359, 0, 249, 67, juce::RectanglePlacement::centred, false);
 }
 
 void DialogComponent::resized()
@@ -110,10 +199,51 @@ void DialogComponent::resized()
     labelFolder->setBounds (151, 86, proportionOfWidth (0.7217f), 24);
 }
 
-void DialogComponent::buttonClicked (juce::Button*)
+void DialogComponent::buttonClicked (juce::Button* button)
 {
+    if (button == btnBrowse.get())
+        browseForFolder();
+    else if (button == btnCreate.get())
+        createPreset();
+    else if (button == btnHelp.get())
+        showHelp();
+    else if (button == btnLicense.get())
+        openLicencePage();
 }
 
 void DialogComponent::sliderValueChanged (juce::Slider*)
 {
+}
+
+void DialogComponent::browseForFolder()
+{
+    const auto chosen = desktop.chooseFolder();
+
+    // A cancelled chooser forgets any folder chosen before.
+    labelFolder->setText (chosen.has_value() ? chosen->getFullPathName() : noFolderDefinedText, juce::dontSendNotification);
+}
+
+void DialogComponent::createPreset()
+{
+    if (labelFolder->getText() == noFolderDefinedText)
+    {
+        desktop.showMessage (juce::AlertWindow::WarningIcon, messageTitle, "Please browse to a folder containing audio files");
+        return;
+    }
+
+    const juce::File folder (labelFolder->getText());
+    const auto templateCopy = presetTemplate;
+    const auto firstNote = (int) sliderStartKey->getValue();
+
+    desktop.generatePreset (folder, firstNote, templateCopy);
+}
+
+void DialogComponent::showHelp()
+{
+    desktop.showMessage (juce::AlertWindow::InfoIcon, messageTitle, helpText);
+}
+
+void DialogComponent::openLicencePage()
+{
+    desktop.openInBrowser (juce::URL (WebAddresses::licence));
 }

@@ -2,8 +2,32 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <optional>
+
 /** What the folder label shows while no folder has been chosen. */
 extern const juce::String noFolderDefinedText;
+
+/** What the panel's actions reach outside itself. The panel's own constructor uses the real
+    desktop; tests hand in their own.
+*/
+struct PanelDesktop
+{
+    /** Runs the folder chooser; the chosen folder, or nothing when it was cancelled. */
+    std::function<std::optional<juce::File>()> chooseFolder;
+
+    /** Shows a modal message box and returns once it is closed. */
+    std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)> showMessage;
+
+    /** Asks the desktop to open a web page. */
+    std::function<void (const juce::URL&)> openInBrowser;
+
+    /** Writes the preset for a folder and reports the outcome itself. */
+    std::function<void (juce::File folder, int firstNote, juce::String templateText)> generatePreset;
+
+    /** Native folder chooser, alert windows, the default browser and the real generator. */
+    static PanelDesktop real();
+};
 
 /** The one panel of the main window: choose a folder and a first note, then create the
     preset. Its size is fixed at 600 x 300.
@@ -12,6 +36,7 @@ class DialogComponent : public juce::Component, public juce::Button::Listener, p
 {
 public:
     DialogComponent();
+    explicit DialogComponent (PanelDesktop desktopToUse);
     ~DialogComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -27,6 +52,11 @@ public:
     static constexpr int panelHeight = 300;
 
 private:
+    void browseForFolder();
+    void createPreset();
+    void showHelp();
+    void openLicencePage();
+
     juce::String presetTemplate;
 
     std::unique_ptr<juce::TextButton> btnBrowse;
@@ -42,6 +72,7 @@ private:
     juce::Image logoImage;
 
     juce::TooltipWindow tooltipWindow;
+    PanelDesktop desktop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogComponent)
 };

@@ -263,6 +263,37 @@ namespace testsupport
         return size;
     }
 
+    WindowPixels captureWindow (XConnection display, WindowId window)
+    {
+        WindowPixels pixels;
+        XWindowAttributes attributes {};
+
+        if (! XGetWindowAttributes (display, window, &attributes))
+            return pixels;
+
+        auto* image = XGetImage (display, window, 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return pixels;
+
+        pixels.width = attributes.width;
+        pixels.height = attributes.height;
+        pixels.rgb.reserve ((size_t) (pixels.width * pixels.height));
+
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                pixels.rgb.push_back ((unsigned int) (XGetPixel (image, x, y) & 0xffffff));
+
+        XDestroyImage (image);
+        return pixels;
+    }
+
+    void focusWindow (XConnection display, WindowId window)
+    {
+        XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
+        XFlush (display);
+    }
+
     void sendCloseRequest (XConnection display, WindowId window)
     {
         XEvent event {};

@@ -63,6 +63,21 @@ namespace testsupport
     /** The width and height of the window's _NET_WM_ICON, or 0, 0 if it has none. */
     std::pair<long, long> iconSizeOf (XConnection display, WindowId window);
 
+    /** The window's pixels as 0xRRGGBB, row by row. */
+    struct WindowPixels
+    {
+        int width = 0, height = 0;
+        std::vector<unsigned int> rgb;
+
+        unsigned int at (int x, int y) const { return rgb[(size_t) (y * width + x)]; }
+        bool operator== (const WindowPixels& other) const { return width == other.width && height == other.height && rgb == other.rgb; }
+    };
+
+    WindowPixels captureWindow (XConnection display, WindowId window);
+
+    /** Gives the window the keyboard focus. */
+    void focusWindow (XConnection display, WindowId window);
+
     /** Asks the window to close, as a window manager's close button does. */
     void sendCloseRequest (XConnection display, WindowId window);
 

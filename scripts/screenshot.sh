@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Photographs the real window on a virtual display for the README (docs/screenshot.png).
+# Needs a built app (./scripts/build.sh) and: apt-get install xvfb x11-utils imagemagick
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+app="${QUILLORY_BUILD_DIR:-$root/build}/Quillory_artefacts/Release/Quillory"
+out="${1:-$root/docs/screenshot.png}"
+mkdir -p "$(dirname "$out")"
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+read -r number <&3
+export DISPLAY=":$number"
+
+"$app" &
+app_pid=$!
+trap 'kill $app_pid 2>/dev/null || true; pkill -f "Xvfb -displayfd 1 -screen 0 1024x768x24" || true' EXIT
+
+window=""
+for _ in $(seq 100); do
+    window="$(xwininfo -root -tree | awk '/"Quillory"/ { print $1; exit }')"
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+
+[ -n "$window" ] || { echo "no Quillory window appeared" >&2; exit 1; }
+sleep 1
+import -window "$window" "$out"
+echo "wrote $out"

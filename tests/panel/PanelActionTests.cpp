@@ -1,0 +1,216 @@
+#include "DialogComponent.h"
+#include "PresetTemplate.h"
+#include "WebAddresses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** Stands in for the desktop: answers the chooser from a queue and records the rest. */
+    struct FakeDesktop
+    {
+        struct Message
+        {
+            juce::MessageBoxIconType icon;
+            juce::String title, text;
+        };
+
+        struct GeneratorCall
+        {
+            juce::File folder;
+            int firstNote;
+            juce::String templateText;
+        };
+
+        PanelDesktop make()
+        {
+            PanelDesktop desktop;
+
+            desktop.chooseFolder = [this]() -> std::optional<juce::File>
+            {
+                ++chooserRuns;
+
+                if (chooserAnswers.empty())
+                    return std::nullopt;
+
+                auto answer = chooserAnswers.front();
+                chooserAnswers.erase (chooserAnswers.begin());
+                return answer;
+            };
+
+            desktop.showMessage = [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)
+            {
+                messages.push_back ({ icon, title, text });
+            };
+
+            desktop.openInBrowser = [this] (const juce::URL& url)
+            { pagesOpened.add (url.toString (false)); };
+
+            desktop.generatePreset = [this] (juce::File folder, int firstNote, juce::String templateText)
+            {
+                generatorCalls.push_back ({ folder, firstNote, templateText });
+            };
+
+            return desktop;
+        }
+
+        std::vector<std::optional<juce::File>> chooserAnswers;
+        int chooserRuns = 0;
+        std::vector<Message> messages;
+        juce::StringArray pagesOpened;
+        std::vector<GeneratorCall> generatorCalls;
+    };
+
+    template <typename ComponentType>
+    ComponentType& child (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* c : parent.getChildren())
+            if (c->getName() == name)
+                if (auto* typed = dynamic_cast<ComponentType*> (c))
+                    return *typed;
+
+        throw std::runtime_error ("no child named " + name.toStdString());
+    }
+
+    /** Clicks a button as the user does: the click arrives through the message loop. */
+    void click (DialogComponent& panel, const juce::String& buttonName)
+    {
+        child<juce::Button> (panel, buttonName).triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    juce::String folderLabelText (DialogComponent& panel)
+    {
+        return child<juce::Label> (panel, "labelFolder").getText();
+    }
+
+    const juce::File someFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Piano");
+    const juce::File otherFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Drums kit");
+
+    class PanelActions : public testing::Test
+    {
+    protected:
+        FakeDesktop fake;
+        DialogComponent panel { fake.make() };
+    };
+
+    void expectMissingFolderWarning (const FakeDesktop& fake)
+    {
+        ASSERT_EQ (fake.messages.size(), 1u);
+        EXPECT_EQ (fake.messages[0].icon, juce::AlertWindow::WarningIcon);
+        EXPECT_EQ (fake.messages[0].title, "Quillory");
+        EXPECT_EQ (fake.messages[0].text, "Please browse to a folder containing audio files");
+        EXPECT_TRUE (fake.generatorCalls.empty());
+    }
+} // namespace
+
+TEST_F (PanelActions, CreateBeforeAnyBrowseWarnsAndDoesNotGenerate)
+{
+    click (panel, "btnCreate");
+
+    expectMissingFolderWarning (fake);
+}
+
+TEST_F (PanelActions, BrowseShowsTheChosenFolderAndCreateHandsItOnWithNoteAndTemplate)
+{
+    fake.chooserAnswers = { someFolder };
+
+    click (panel, "btnBrowse");
+    EXPECT_EQ (folderLabelText (panel), someFolder.getFullPathName());
+
+    click (panel, "btnCreate");
+
+    ASSERT_EQ (fake.generatorCalls.size(), 1u);
+    EXPECT_EQ (fake.generatorCalls[0].folder, someFolder);
+    EXPECT_EQ (fake.generatorCalls[0].firstNote, 60);
+    EXPECT_EQ (fake.generatorCalls[0].templateText, juce::String (presetTemplateText));
+    EXPECT_TRUE (fake.messages.empty());
+    EXPECT_EQ (folderLabelText (panel), someFolder.getFullPathName());
+}
+
+TEST_F (PanelActions, CreateHandsOnTheSelectorValueAtTheTimeOfTheClick)
+{
+    fake.chooserAnswers = { someFolder };
+    click (panel, "btnBrowse");
+
+    auto& slider = child<juce::Slider> (panel, "sliderStartKey");
+
+    for (auto value : { 72.0, 0.0, 127.0 })
+    {
+        slider.setValue (value);
+        click (panel, "btnCreate");
+    }
+
+    ASSERT_EQ (fake.generatorCalls.size(), 3u);
+    EXPECT_EQ (fake.generatorCalls[0].firstNote, 72);
+    EXPECT_EQ (fake.generatorCalls[1].firstNote, 0);
+    EXPECT_EQ (fake.generatorCalls[2].firstNote, 127);
+}
+
+TEST_F (PanelActions, ACancelledBrowseForgetsTheFolderChosenBefore)
+{
+    fake.chooserAnswers = { someFolder, std::nullopt };
+
+    click (panel, "btnBrowse");
+    click (panel, "btnBrowse");
+    EXPECT_EQ (folderLabelText (panel), "(No folder defined)");
+
+    click (panel, "btnCreate");
+    expectMissingFolderWarning (fake);
+}
+
+TEST_F (PanelActions, EveryBrowseRunsTheChooserAgain)
+{
+    fake.chooserAnswers = { someFolder, otherFolder };
+
+    click (panel, "btnBrowse");
+    click (panel, "btnBrowse");
+
+    EXPECT_EQ (fake.chooserRuns, 2);
+    EXPECT_EQ (folderLabelText (panel), otherFolder.getFullPathName());
+}
+
+TEST_F (PanelActions, HelpShowsTheInstructionsAndChangesNothing)
+{
+    const juce::String expectedHelp (
+        "1. Browse to a folder containing a collection of audio files (WAV or AIF).\n\n"
+        "2. Choose the note number where the first sample should be assigned.\n\n"
+        "3. Click the Create button to generate the DS preset used by Decent Sampler.\n"
+        "   The preset will be saved to the same folder where the audio files are located.\n\n"
+        "4. Open Decent Sampler in Tessaly or any other plugin host.\n\n"
+        "5. Click FILE in Decent Sampler and select the created .dspreset\n\n"
+        "6. Enjoy!\n\n\n"
+        "Brought to you by the developers of Tessaly.\n\n\n"
+        "Decent Sampler is a separate plugin developed by decent|SAMPLES");
+
+    click (panel, "btnHelp");
+
+    ASSERT_EQ (fake.messages.size(), 1u);
+    EXPECT_EQ (fake.messages[0].icon, juce::AlertWindow::InfoIcon);
+    EXPECT_EQ (fake.messages[0].title, "Quillory");
+    EXPECT_EQ (fake.messages[0].text, expectedHelp);
+    EXPECT_EQ (folderLabelText (panel), "(No folder defined)");
+    EXPECT_EQ (child<juce::Slider> (panel, "sliderStartKey").getValue(), 60.0);
+    EXPECT_TRUE (fake.generatorCalls.empty());
+    EXPECT_EQ (fake.chooserRuns, 0);
+}
+
+TEST_F (PanelActions, LicenseOpensTheLicencePageEachTime)
+{
+    click (panel, "btnLicense");
+    click (panel, "btnLicense");
+
+    EXPECT_EQ (fake.pagesOpened, juce::StringArray ({ WebAddresses::licence, WebAddresses::licence }));
+    EXPECT_TRUE (fake.messages.empty());
+}
+
+TEST_F (PanelActions, AClickFromAnyOtherButtonDoesNothing)
+{
+    panel.buttonClicked (&child<juce::HyperlinkButton> (panel, "Download Decent Sampler"));
+    panel.buttonClicked (&child<juce::HyperlinkButton> (panel, ""));
+
+    EXPECT_TRUE (fake.messages.empty());
+    EXPECT_TRUE (fake.pagesOpened.isEmpty());
+    EXPECT_TRUE (fake.generatorCalls.empty());
+    EXPECT_EQ (fake.chooserRuns, 0);
+}

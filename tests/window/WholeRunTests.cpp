@@ -1,0 +1,472 @@
+// The program as a person uses it: real clicks and keys on a virtual display, with a
+// recording folder chooser (zenity) and desktop opener (xdg-open) first on PATH.
+
+#include "VirtualDisplay.h"
+#include "WebAddresses.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace
+{
+    std::string readFile (const fs::path& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    void writeFile (const fs::path& path, const std::string& content)
+    {
+        std::ofstream (path, std::ios::binary) << content;
+    }
+
+    std::vector<std::string> splitAtNul (const std::string& text)
+    {
+        std::vector<std::string> parts;
+        std::string current;
+
+        for (auto c : text)
+        {
+            if (c == '\0')
+            {
+                parts.push_back (current);
+                current.clear();
+            }
+            else
+            {
+                current += c;
+            }
+        }
+
+        return parts;
+    }
+
+    /** Stand-ins for zenity and xdg-open that record every call in a folder. */
+    class RecordingStandIns
+    {
+    public:
+        explicit RecordingStandIns (const fs::path& root)
+            : bin (root / "bin"), calls (root / "calls"), answers (root / "chooser-answers")
+        {
+            fs::create_directories (bin);
+            fs::create_directories (calls);
+            writeFile (answers, "");
+
+            // Each chooser run takes the next answer: a folder path, or CANCEL.
+            writeScript ("zenity",
+                         "printf '%s\\0' \"$@\" > \"" + callPath ("zenity") + "\"\n"
+                                                                              "answer=$(head -n 1 \""
+                             + answers.string() + "\")\n"
+                                                  "sed -i 1d \""
+                             + answers.string() + "\"\n"
+                                                  "[ \"$answer\" = CANCEL ] && exit 1\n"
+                                                  "printf '%s\\n' \"$answer\"\n");
+
+            writeScript ("xdg-open", "printf '%s\\0' \"$@\" > \"" + callPath ("xdg-open") + "\"\n");
+        }
+
+        void answerChooserWith (const std::vector<std::string>& lines)
+        {
+            std::string text;
+
+            for (const auto& line : lines)
+                text += line + "\n";
+
+            writeFile (answers, text);
+        }
+
+        /** The arguments of each finished call of a stand-in, oldest first. */
+        std::vector<std::vector<std::string>> callsOf (const std::string& program) const
+        {
+            std::vector<fs::path> found;
+
+            for (const auto& entry : fs::directory_iterator (calls))
+            {
+                const auto name = entry.path().filename().string();
+
+                if (name.rfind (program + ".", 0) == 0 && entry.path().extension() != ".part")
+                    found.push_back (entry.path());
+            }
+
+            std::sort (found.begin(), found.end());
+            std::vector<std::vector<std::string>> result;
+
+            for (const auto& path : found)
+                result.push_back (splitAtNul (readFile (path)));
+
+            return result;
+        }
+
+        std::string pathVariable() const
+        {
+            const auto* existing = std::getenv ("PATH");
+            return "PATH=" + bin.string() + ":" + (existing != nullptr ? existing : "/usr/bin:/bin");
+        }
+
+    private:
+        // Calls are numbered by the nanosecond clock so they sort in the order they were made.
+        std::string callPath (const std::string& program) const
+        {
+            return calls.string() + "/" + program + ".$(date +%s%N)";
+        }
+
+        void writeScript (const std::string& name, const std::string& body)
+        {
+            const auto script = bin / name;
+            writeFile (script, "#!/bin/sh\n" + body);
+            fs::permissions (script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+        }
+
+        fs::path bin, calls, answers;
+    };
+
+    // Panel coordinates of the controls' centres.
+    struct Point
+    {
+        int x, y;
+    };
+
+    constexpr Point browseButton { 72, 98 };
+    constexpr Point startKeyValueBox { 40, 136 };
+    constexpr Point createButton { 72, 173 };
+    constexpr Point licenseButton { 440, 168 };
+    constexpr Point helpButton { 544, 168 };
+
+    class WholeRun : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! display.isRunning())
+                GTEST_SKIP() << "no virtual display: " << display.failureReason();
+
+            root = fs::temp_directory_path() / ("quillory-run-" + std::to_string (getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+            fs::remove_all (root);
+            fs::create_directories (root);
+            standIns = std::make_unique<RecordingStandIns> (root);
+        }
+
+        void TearDown() override
+        {
+            app.reset();
+
+            if (! root.empty())
+                fs::remove_all (root);
+        }
+
+        void startApp()
+        {
+            app = std::make_unique<testsupport::ChildProgram> (QUILLORY_APP_PATH,
+                                                               std::vector<std::string> {},
+                                                               std::vector<std::string> { "DISPLAY=" + display.name(), standIns->pathVariable(), "HOME=" + root.string() });
+            ASSERT_TRUE (app->started());
+            ASSERT_TRUE (testsupport::waitUntil ([this]
+                                                 { return windows().size() == 1; }))
+                << "the main window did not appear";
+            mainWindow = windows().front();
+            origin = testsupport::geometryOf (display.connection(), mainWindow);
+
+            // Mapped is not yet painted: wait until the picture has settled.
+            testsupport::WindowPixels last;
+            ASSERT_TRUE (testsupport::waitUntil ([&]
+                                                 {
+                                                     auto now = testsupport::captureWindow (display.connection(), mainWindow);
+                                                     const bool settled = now == last && std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p) { return p != 0; });
+                                                     last = std::move (now);
+                                                     return settled; }))
+                << "the window was never painted";
+        }
+
+        fs::path makeSampleFolder (const std::string& name, const std::vector<std::string>& files)
+        {
+            const auto folder = root / name;
+            fs::create_directories (folder);
+
+            for (const auto& file : files)
+                writeFile (folder / file, "");
+
+            return folder;
+        }
+
+        std::vector<testsupport::WindowId> windows() const
+        {
+            return testsupport::findTopLevelWindows (display.connection(), "Quillory");
+        }
+
+        void xdotool (const std::vector<std::string>& arguments)
+        {
+            testsupport::ChildProgram tool ("xdotool", arguments, { "DISPLAY=" + display.name() });
+            ASSERT_EQ (tool.waitForExit (10s), 0) << "xdotool failed";
+        }
+
+        void clickAt (Point p)
+        {
+            xdotool ({ "mousemove", std::to_string (origin.x + p.x), std::to_string (origin.y + p.y), "click", "1" });
+            settle();
+        }
+
+        void type (const std::string& text)
+        {
+            xdotool ({ "type", "--delay", "50", text });
+            settle();
+        }
+
+        void pressReturn()
+        {
+            xdotool ({ "key", "Return" });
+            settle();
+        }
+
+        static void settle() { std::this_thread::sleep_for (300ms); }
+
+        /** Waits for the message box that a click opened, the second window titled Quillory. */
+        testsupport::WindowId waitForMessageBox()
+        {
+            testsupport::WindowId messageBox = 0;
+
+            testsupport::waitUntil ([&]
+                                    {
+                                        for (auto w : windows())
+                                            if (w != mainWindow)
+                                                messageBox = w;
+                                        return messageBox != 0; },
+                                    10s);
+
+            return messageBox;
+        }
+
+        /** Closes the message box with Return, as its OK button's shortcut. */
+        void closeMessageBox (testsupport::WindowId messageBox)
+        {
+            const auto box = testsupport::geometryOf (display.connection(), messageBox);
+            xdotool ({ "mousemove", std::to_string (box.x + box.width / 2), std::to_string (box.y + 10) });
+            testsupport::focusWindow (display.connection(), messageBox);
+            pressReturn();
+
+            EXPECT_TRUE (testsupport::waitUntil ([this]
+                                                 { return windows().size() == 1; },
+                                                 10s))
+                << "the message box did not close";
+        }
+
+        void expectNoPresetAndNothingOpened (const fs::path& folder)
+        {
+            EXPECT_FALSE (fs::exists (folder / (folder.filename().string() + ".dspreset")));
+            EXPECT_TRUE (standIns->callsOf ("xdg-open").empty());
+        }
+
+        void closeAppExpectingStatusZero()
+        {
+            testsupport::sendCloseRequest (display.connection(), mainWindow);
+            EXPECT_EQ (app->waitForExit (10s), 0);
+        }
+
+        testsupport::VirtualDisplay display;
+        fs::path root;
+        std::unique_ptr<RecordingStandIns> standIns;
+        std::unique_ptr<testsupport::ChildProgram> app;
+        testsupport::WindowId mainWindow = 0;
+        testsupport::WindowGeometry origin;
+    };
+
+    bool isNear (unsigned int rgb, unsigned int expected, int tolerance)
+    {
+        for (int shift : { 0, 8, 16 })
+        {
+            const auto a = (int) ((rgb >> shift) & 0xff);
+            const auto b = (int) ((expected >> shift) & 0xff);
+
+            if (std::abs (a - b) > tolerance)
+                return false;
+        }
+
+        return true;
+    }
+
+    /** Where two captures differ, for the failure message. */
+    std::string differenceBounds (const testsupport::WindowPixels& a, const testsupport::WindowPixels& b)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return "sizes differ";
+
+        int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.at (x, y) != b.at (x, y))
+                    x0 = std::min (x0, x), y0 = std::min (y0, y), x1 = std::max (x1, x), y1 = std::max (y1, y);
+
+        return x1 < 0 ? "none" : "x " + std::to_string (x0) + ".." + std::to_string (x1) + ", y " + std::to_string (y0) + ".." + std::to_string (y1);
+    }
+
+    int countPixels (const testsupport::WindowPixels& pixels, int x0, int y0, int x1, int y1, const std::function<bool (unsigned int)>& matches)
+    {
+        int count = 0;
+
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += matches (pixels.at (x, y)) ? 1 : 0;
+
+        return count;
+    }
+} // namespace
+
+TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
+{
+    const auto folder = makeSampleFolder ("Piano", { "b.wav", "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    clickAt (browseButton);
+    ASSERT_EQ (standIns->callsOf ("zenity").size(), 1u);
+    EXPECT_EQ (standIns->callsOf ("zenity").front(), (std::vector<std::string> { "--file-selection", "--title=Open Folder", "--directory" }));
+
+    clickAt (startKeyValueBox);
+    type ("36");
+    pressReturn();
+    clickAt (createButton);
+
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
+    EXPECT_TRUE (standIns->callsOf ("xdg-open").empty()) << "the folder opened before the message was closed";
+
+    closeMessageBox (messageBox);
+
+    ASSERT_TRUE (testsupport::waitUntil ([this]
+                                         { return ! standIns->callsOf ("xdg-open").empty(); },
+                                         10s))
+        << "the folder was not opened";
+    std::this_thread::sleep_for (500ms);
+    EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { folder.string() } }));
+
+    closeAppExpectingStatusZero();
+}
+
+struct WarningCase
+{
+    const char* description;
+    std::vector<std::string> chooserAnswers; // "FOLDER" stands for the prepared folder
+    int browseClicks;
+    std::vector<std::string> folderFiles;
+};
+
+std::ostream& operator<< (std::ostream& out, const WarningCase& c) { return out << c.description; }
+
+class WarningRuns : public WholeRun, public testing::WithParamInterface<WarningCase>
+{
+};
+
+TEST_P (WarningRuns, ShowAWarningAndWriteAndOpenNothing)
+{
+    const auto folder = makeSampleFolder ("Kit", GetParam().folderFiles);
+    std::vector<std::string> answers;
+
+    for (const auto& answer : GetParam().chooserAnswers)
+        answers.push_back (answer == "FOLDER" ? folder.string() : answer);
+
+    standIns->answerChooserWith (answers);
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    for (int i = 0; i < GetParam().browseClicks; ++i)
+        clickAt (browseButton);
+
+    clickAt (createButton);
+
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no warning after Create";
+    closeMessageBox (messageBox);
+
+    std::this_thread::sleep_for (500ms);
+    expectNoPresetAndNothingOpened (folder);
+    closeAppExpectingStatusZero();
+}
+
+INSTANTIATE_TEST_SUITE_P (WholeRun,
+                          WarningRuns,
+                          testing::Values (WarningCase { "Create before any Browse", {}, 0, { "a.wav" } },
+                                           WarningCase { "Browse, a cancelled Browse, then Create", { "FOLDER", "CANCEL" }, 2, { "a.wav" } },
+                                           WarningCase { "a folder without audio files", { "FOLDER" }, 1, { "notes.txt" } }),
+                          [] (const testing::TestParamInfo<WarningCase>& info)
+                          { return "case" + std::to_string (info.index); });
+
+TEST_F (WholeRun, HelpShowsAMessageAndChangesNothingElse)
+{
+    ASSERT_NO_FATAL_FAILURE (startApp());
+    const auto before = testsupport::captureWindow (display.connection(), mainWindow);
+
+    clickAt (helpButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no help message";
+    closeMessageBox (messageBox);
+
+    // Move the pointer off the buttons so no hover highlight differs.
+    xdotool ({ "mousemove", std::to_string (origin.x + 300), std::to_string (origin.y + 210) });
+    settle();
+
+    const auto after = testsupport::captureWindow (display.connection(), mainWindow);
+    EXPECT_TRUE (after == before) << "the panel looks different after Help: " << differenceBounds (before, after);
+    EXPECT_TRUE (standIns->callsOf ("xdg-open").empty());
+    EXPECT_TRUE (standIns->callsOf ("zenity").empty());
+    closeAppExpectingStatusZero();
+}
+
+TEST_F (WholeRun, LicenseOpensTheLicencePageAndShowsNoWindow)
+{
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    clickAt (licenseButton);
+
+    ASSERT_TRUE (testsupport::waitUntil ([this]
+                                         { return ! standIns->callsOf ("xdg-open").empty(); },
+                                         10s))
+        << "no browser was asked";
+    std::this_thread::sleep_for (500ms);
+    EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { QUILLORY_LICENCE_ADDRESS } }));
+    EXPECT_EQ (windows().size(), 1u);
+    closeAppExpectingStatusZero();
+}
+
+TEST_F (WholeRun, PaintsTheBlackPanelWithItsHeadingPromotionAndLogo)
+{
+    ASSERT_NO_FATAL_FAILURE (startApp());
+    xdotool ({ "mousemove", "0", "0" });
+    settle();
+
+    const auto pixels = testsupport::captureWindow (display.connection(), mainWindow);
+    ASSERT_EQ (pixels.width, 600);
+    ASSERT_EQ (pixels.height, 300);
+
+    auto black = [] (unsigned int rgb)
+    { return rgb == 0; };
+    auto notBlack = [] (unsigned int rgb)
+    { return rgb != 0; };
+    auto white = [] (unsigned int rgb)
+    { return isNear (rgb, 0xffffff, 40); };
+    auto lightBlue = [] (unsigned int rgb)
+    { return isNear (rgb, 0x00c4ff, 40); };
+
+    for (auto p : { Point { 250, 30 }, Point { 300, 75 }, Point { 300, 210 }, Point { 590, 230 }, Point { 5, 5 } })
+        EXPECT_EQ (pixels.at (p.x, p.y), 0u) << "at " << p.x << ", " << p.y;
+
+    EXPECT_EQ (countPixels (pixels, 0, 296, 600, 300, notBlack), 0) << "the strip below the last line is not black";
+    EXPECT_GT (countPixels (pixels, 13, 9, 344, 39, white), 20) << "no white heading";
+    EXPECT_GT (countPixels (pixels, 13, 235, 456, 265, white), 20) << "no white notice";
+    EXPECT_GT (countPixels (pixels, 13, 265, 536, 295, lightBlue), 20) << "no light-blue promotional line";
+    EXPECT_GT (countPixels (pixels, 370, 8, 594, 58, notBlack), 500) << "no logo";
+    EXPECT_EQ (countPixels (pixels, 345, 0, 369, 67, notBlack), 0) << "something left of the logo";
+    EXPECT_EQ (countPixels (pixels, 345, 60, 600, 86, notBlack), 0) << "something below the logo";
+
+    EXPECT_EQ (countPixels (pixels, 0, 0, 600, 300, black) + countPixels (pixels, 0, 0, 600, 300, notBlack), 600 * 300);
+    closeAppExpectingStatusZero();
+}
