@@ -28,3 +28,9 @@ convert -size 256x256 xc:'#333333' \
     -alpha set -depth 8 -define png:color-type=6 -strip "$out"
 
 echo "wrote $out"
+
+# The freedesktop icon theme sizes, from the same artwork.
+for size in 48 128; do
+    convert "$out" -resize ${size}x${size} -depth 8 -define png:color-type=6 -strip "$here/linux/icon-$size.png"
+    echo "wrote $here/linux/icon-$size.png"
+done

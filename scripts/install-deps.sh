@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxml2-dev
     # a virtual display, input and screenshots for the window tests
     xvfb xdotool x11-utils imagemagick
+    # checking the desktop entry, the AppStream metadata and the .deb package
+    desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

@@ -8,7 +8,7 @@ build="${QUILLORY_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCHMARKS=OFF
 
-app="$build/Quillory_artefacts/Release/Quillory"
+app="$build/Quillory_artefacts/Release/quillory"
 echo "Built $app"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-app="${QUILLORY_BUILD_DIR:-$root/build}/Quillory_artefacts/Release/Quillory"
+app="${QUILLORY_BUILD_DIR:-$root/build}/Quillory_artefacts/Release/quillory"
 out="${1:-$root/docs/screenshot.png}"
 mkdir -p "$(dirname "$out")"
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <spawn.h>
@@ -110,6 +111,12 @@ namespace testsupport
             return netName.empty() ? stringProperty (display, window, "WM_NAME") : netName;
         }
     } // namespace
+
+    std::string programUnderTest (const char* builtProgram)
+    {
+        const auto* installed = std::getenv ("QUILLORY_APP");
+        return installed != nullptr && *installed != 0 ? installed : builtProgram;
+    }
 
     pid_t spawn (const std::string& path,
                  const std::vector<std::string>& arguments,

@@ -109,6 +109,9 @@ namespace testsupport
         int status = 0;
     };
 
+    /** The program under test: $QUILLORY_APP when set (an installed copy), else the build's. */
+    std::string programUnderTest (const char* builtProgram);
+
     /** Starts a program with posix_spawn; returns its pid, or -1. */
     pid_t spawn (const std::string& path,
                  const std::vector<std::string>& arguments,

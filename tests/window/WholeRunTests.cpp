@@ -166,7 +166,7 @@ namespace
 
         void startApp()
         {
-            app = std::make_unique<testsupport::ChildProgram> (QUILLORY_APP_PATH,
+            app = std::make_unique<testsupport::ChildProgram> (testsupport::programUnderTest (QUILLORY_APP_PATH),
                                                                std::vector<std::string> {},
                                                                std::vector<std::string> { "DISPLAY=" + display.name(), standIns->pathVariable(), "HOME=" + root.string() });
             ASSERT_TRUE (app->started());

@@ -15,10 +15,10 @@ namespace
             if (! display.isRunning())
                 GTEST_SKIP() << "no virtual display: " << display.failureReason();
 
-            app = std::make_unique<testsupport::ChildProgram> (QUILLORY_APP_PATH,
+            app = std::make_unique<testsupport::ChildProgram> (testsupport::programUnderTest (QUILLORY_APP_PATH),
                                                                arguments,
                                                                std::vector<std::string> { "DISPLAY=" + display.name() });
-            ASSERT_TRUE (app->started()) << "could not start " << QUILLORY_APP_PATH;
+            ASSERT_TRUE (app->started()) << "could not start " << testsupport::programUnderTest (QUILLORY_APP_PATH);
 
             ASSERT_TRUE (testsupport::waitUntil ([this]
                                                  { return ! windows().empty(); }))
