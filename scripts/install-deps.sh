@@ -14,6 +14,8 @@ packages=(
     xvfb xdotool x11-utils imagemagick
     # checking the desktop entry, the AppStream metadata and the .deb package
     desktop-file-utils appstream lintian dpkg-dev file
+    # the 64-bit Windows build: MinGW-w64, zlib for it, Wine and resource tools
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 icoutils
 )
 
 missing=()

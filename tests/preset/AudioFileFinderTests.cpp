@@ -74,6 +74,7 @@ TEST (FindAudioFiles, GivesFullPathsInsideTheFolder)
     EXPECT_EQ (findAudioFiles (temp.root), juce::StringArray (temp.root.getChildFile ("Kick.WAV").getFullPathName()));
 }
 
+#if ! JUCE_WINDOWS
 TEST (FindAudioFiles, FollowsLinksToFilesButNotToFolders)
 {
     ScopedTempFolder temp;
@@ -83,6 +84,7 @@ TEST (FindAudioFiles, FollowsLinksToFilesButNotToFolders)
 
     EXPECT_EQ (namesOf (findAudioFiles (temp.root)), juce::StringArray ("linked.wav"));
 }
+#endif
 
 TEST (FindAudioFiles, GivesAnEmptyListForAFolderThatIsNotThere)
 {

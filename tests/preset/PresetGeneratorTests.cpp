@@ -4,7 +4,9 @@
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#if ! JUCE_WINDOWS
+    #include <sys/stat.h>
+#endif
 
 using testfolders::bytesOf;
 using testfolders::createEntries;
@@ -145,6 +147,7 @@ TEST (GeneratePreset, ReplacesALongerEarlierPresetWholeAndWritesTheSameBytesEach
     expectSuccess (second, temp.root, 2);
 }
 
+#if ! JUCE_WINDOWS
 TEST (GeneratePreset, KeepsTheEarlierPresetsPermissions)
 {
     ScopedTempFolder temp;
@@ -160,6 +163,7 @@ TEST (GeneratePreset, KeepsTheEarlierPresetsPermissions)
     EXPECT_EQ (info.st_mode & 07777, 0640u);
     expectSuccess (run, temp.root, 1);
 }
+#endif
 
 TEST (GeneratePreset, RefusesAFolderStandingWhereThePresetGoes)
 {

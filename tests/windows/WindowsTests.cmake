@@ -1,0 +1,38 @@
+# The Windows build's tests: the preset core's unit tests, run under Wine when cross-built,
+# the executable's resources read back, and the program itself on a virtual display.
+
+if (CMAKE_CROSSCOMPILING)
+    # Debian's googletest package ships its sources for building with any compiler.
+    add_subdirectory (/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set (gtestLibraries gtest gtest_main)
+    set (hostRoot "Z:")
+else()
+    find_package (GTest REQUIRED)
+    set (gtestLibraries GTest::gtest GTest::gtest_main)
+    set (hostRoot "")
+endif()
+
+add_executable (quillory_preset_tests
+    preset/AudioFileFinderTests.cpp
+    preset/PresetDocumentTests.cpp
+    preset/PresetGeneratorTests.cpp
+    preset/PresetTemplateTests.cpp
+    preset/WindowsPathTests.cpp)
+target_link_libraries (quillory_preset_tests PRIVATE quillory_preset ${gtestLibraries})
+target_compile_definitions (quillory_preset_tests PRIVATE QUILLORY_GOLDEN_DIR="${hostRoot}${CMAKE_CURRENT_SOURCE_DIR}/golden")
+
+set (wineEnvironment
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+    WINEDLLOVERRIDES=mscoree,mshtml=
+    WINEDEBUG=-all)
+
+add_test (NAME windows.preset_unit_tests COMMAND quillory_preset_tests)
+set_tests_properties (windows.preset_unit_tests PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600)
+
+add_test (NAME windows.executable_resources
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-resources.sh $<TARGET_FILE:Quillory> ${CMAKE_SOURCE_DIR}/resources/Quillory.manifest)
+set_tests_properties (windows.executable_resources PROPERTIES TIMEOUT 120)
+
+add_test (NAME windows.program_under_wine
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-wine-window.sh $<TARGET_FILE:Quillory>)
+set_tests_properties (windows.program_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)
