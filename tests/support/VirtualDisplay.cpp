@@ -5,10 +5,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -136,6 +138,11 @@ namespace testsupport
         for (auto fd : inheritedFds)
             posix_spawn_file_actions_adddup2 (&actions, fd, fd);
 
+        // A child that outlives a killed test must not hold the test runner's pipes open.
+        posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
         pid_t pid = -1;
         const auto result = posix_spawnp (&pid, path.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
         posix_spawn_file_actions_destroy (&actions);
@@ -176,6 +183,10 @@ namespace testsupport
             return;
         }
 
+        // A window that vanishes between two requests is a test failure, not a reason for
+        // Xlib's default handler to end the whole test program.
+        XSetErrorHandler ([] (Display*, XErrorEvent*)
+                          { return 0; });
         display = XOpenDisplay (name().c_str());
 
         if (display == nullptr)
@@ -293,6 +304,19 @@ namespace testsupport
 
         XDestroyImage (image);
         return pixels;
+    }
+
+    bool waitUntilPainted (XConnection display, WindowId window)
+    {
+        WindowPixels last;
+
+        return waitUntil ([&]
+                          {
+                              auto now = captureWindow (display, window);
+                              const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p) { return p != 0; });
+                              const bool settled = painted && now == last;
+                              last = std::move (now);
+                              return settled; });
     }
 
     void focusWindow (XConnection display, WindowId window)

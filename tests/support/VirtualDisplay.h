@@ -75,6 +75,11 @@ namespace testsupport
 
     WindowPixels captureWindow (XConnection display, WindowId window);
 
+    /** Waits until the window shows a picture that has stopped changing: a window that is
+        mapped may not have handled its first events yet.
+    */
+    bool waitUntilPainted (XConnection display, WindowId window);
+
     /** Gives the window the keyboard focus. */
     void focusWindow (XConnection display, WindowId window);
 

@@ -176,15 +176,7 @@ namespace
             mainWindow = windows().front();
             origin = testsupport::geometryOf (display.connection(), mainWindow);
 
-            // Mapped is not yet painted: wait until the picture has settled.
-            testsupport::WindowPixels last;
-            ASSERT_TRUE (testsupport::waitUntil ([&]
-                                                 {
-                                                     auto now = testsupport::captureWindow (display.connection(), mainWindow);
-                                                     const bool settled = now == last && std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p) { return p != 0; });
-                                                     last = std::move (now);
-                                                     return settled; }))
-                << "the window was never painted";
+            ASSERT_TRUE (testsupport::waitUntilPainted (display.connection(), mainWindow)) << "the window was never painted";
         }
 
         fs::path makeSampleFolder (const std::string& name, const std::vector<std::string>& files)

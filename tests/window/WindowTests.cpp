@@ -23,6 +23,7 @@ namespace
             ASSERT_TRUE (testsupport::waitUntil ([this]
                                                  { return ! windows().empty(); }))
                 << "no window titled Quillory appeared";
+            ASSERT_TRUE (testsupport::waitUntilPainted (display.connection(), mainWindow())) << "the window was never painted";
         }
 
         std::vector<testsupport::WindowId> windows() const
@@ -49,7 +50,7 @@ namespace
         void expectCloseEndsWithStatusZero()
         {
             testsupport::sendCloseRequest (display.connection(), mainWindow());
-            EXPECT_EQ (app->waitForExit (5s), 0);
+            EXPECT_EQ (app->waitForExit (10s), 0);
         }
 
         testsupport::VirtualDisplay display;

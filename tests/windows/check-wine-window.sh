@@ -18,6 +18,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -37,12 +38,13 @@ geometry_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Ab
 
 cc -O1 -o "$work/x11-close-request" "$here/x11-close-request.c" -lX11
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$work/display" 2> /dev/null &
+# Children write to files, so none that outlives a killed test holds the runner's pipes.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$work/display" > /dev/null 2>&1 &
 xvfb=$!
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-timeout 300 "$wine" "$exe" &
+timeout 300 "$wine" "$exe" > "$work/wine.log" 2>&1 &
 app=$!
 
 # The first start in a new Wine prefix sets the prefix up, which takes a while.
