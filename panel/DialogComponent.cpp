@@ -9,8 +9,6 @@ const juce::String noFolderDefinedText ("(No folder defined)");
 
 namespace
 {
-    const char* const messageTitle = "Quillory";
-
     const char* const helpText =
         "1. Browse to a folder containing a collection of audio files (WAV or AIF).\n"
         "\n"
@@ -227,7 +225,7 @@ void DialogComponent::createPreset()
 {
     if (labelFolder->getText() == noFolderDefinedText)
     {
-        desktop.showMessage (juce::AlertWindow::WarningIcon, messageTitle, "Please browse to a folder containing audio files");
+        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, "Please browse to a folder containing audio files");
         return;
     }
 
@@ -240,7 +238,7 @@ void DialogComponent::createPreset()
 
 void DialogComponent::showHelp()
 {
-    desktop.showMessage (juce::AlertWindow::InfoIcon, messageTitle, helpText);
+    desktop.showMessage (juce::AlertWindow::InfoIcon, messageBoxTitle, helpText);
 }
 
 void DialogComponent::openLicencePage()

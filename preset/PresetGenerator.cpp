@@ -24,7 +24,7 @@ void generatePreset (juce::File folder, int firstNote, juce::String templateText
 
     if (audioFiles.isEmpty())
     {
-        effects.showMessage (Icon::warning, presetMessageTitle, noAudioFilesMessage);
+        effects.showMessage (Icon::warning, messageBoxTitle, noAudioFilesMessage);
         return;
     }
 
@@ -33,10 +33,10 @@ void generatePreset (juce::File folder, int firstNote, juce::String templateText
 
     if (written.failed())
     {
-        effects.showMessage (Icon::warning, presetMessageTitle, presetNotWrittenMessage (presetFile, written));
+        effects.showMessage (Icon::warning, messageBoxTitle, presetNotWrittenMessage (presetFile, written));
         return;
     }
 
-    effects.showMessage (Icon::info, presetMessageTitle, createdPresetMessage (document.sampleCount));
+    effects.showMessage (Icon::info, messageBoxTitle, createdPresetMessage (document.sampleCount));
     effects.openFolder (folder);
 }

@@ -20,8 +20,8 @@ struct PresetGeneratorEffects
     std::function<bool (const juce::File& folder)> openFolder;
 };
 
-/** The title of every message the generator shows. */
-inline constexpr const char* presetMessageTitle = "Quillory";
+/** The title of every message box the program shows: its name. */
+inline constexpr const char* messageBoxTitle = "Quillory";
 inline constexpr const char* noAudioFilesMessage = "No audio files (WAV or AIF) found in this folder.";
 
 juce::String createdPresetMessage (int sampleCount);

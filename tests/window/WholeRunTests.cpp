@@ -1,7 +1,7 @@
 // The program as a person uses it: real clicks and keys on a virtual display, with a
 // recording folder chooser (zenity) and desktop opener (xdg-open) first on PATH.
 
-#include "VirtualDisplay.h"
+#include "AppOnVirtualDisplay.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -142,13 +142,15 @@ namespace
     constexpr Point licenseButton { 440, 168 };
     constexpr Point helpButton { 544, 168 };
 
-    class WholeRun : public testing::Test
+    class WholeRun : public testsupport::AppOnVirtualDisplay
     {
     protected:
         void SetUp() override
         {
-            if (! display.isRunning())
-                GTEST_SKIP() << "no virtual display: " << display.failureReason();
+            AppOnVirtualDisplay::SetUp();
+
+            if (IsSkipped())
+                return;
 
             root = fs::temp_directory_path() / ("quillory-run-" + std::to_string (getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
             fs::remove_all (root);
@@ -166,17 +168,9 @@ namespace
 
         void startApp()
         {
-            app = std::make_unique<testsupport::ChildProgram> (testsupport::programUnderTest (QUILLORY_APP_PATH),
-                                                               std::vector<std::string> {},
-                                                               std::vector<std::string> { "DISPLAY=" + display.name(), standIns->pathVariable(), "HOME=" + root.string() });
-            ASSERT_TRUE (app->started());
-            ASSERT_TRUE (testsupport::waitUntil ([this]
-                                                 { return windows().size() == 1; }))
-                << "the main window did not appear";
-            mainWindow = windows().front();
+            ASSERT_NO_FATAL_FAILURE (AppOnVirtualDisplay::startApp ({}, { standIns->pathVariable(), "HOME=" + root.string() }));
+            ASSERT_EQ (windows().size(), 1u) << "more than the main window appeared";
             origin = testsupport::geometryOf (display.connection(), mainWindow);
-
-            ASSERT_TRUE (testsupport::waitUntilPainted (display.connection(), mainWindow)) << "the window was never painted";
         }
 
         fs::path makeSampleFolder (const std::string& name, const std::vector<std::string>& files)
@@ -188,11 +182,6 @@ namespace
                 writeFile (folder / file, "");
 
             return folder;
-        }
-
-        std::vector<testsupport::WindowId> windows() const
-        {
-            return testsupport::findTopLevelWindows (display.connection(), "Quillory");
         }
 
         void xdotool (const std::vector<std::string>& arguments)
@@ -257,17 +246,16 @@ namespace
             EXPECT_TRUE (standIns->callsOf ("xdg-open").empty());
         }
 
-        void closeAppExpectingStatusZero()
+        /** Waits until the stand-in has been called at least once. */
+        bool waitForCallsOf (const std::string& program)
         {
-            testsupport::sendCloseRequest (display.connection(), mainWindow);
-            EXPECT_EQ (app->waitForExit (10s), 0);
+            return testsupport::waitUntil ([&]
+                                           { return ! standIns->callsOf (program).empty(); },
+                                           10s);
         }
 
-        testsupport::VirtualDisplay display;
         fs::path root;
         std::unique_ptr<RecordingStandIns> standIns;
-        std::unique_ptr<testsupport::ChildProgram> app;
-        testsupport::WindowId mainWindow = 0;
         testsupport::WindowGeometry origin;
     };
 
@@ -335,10 +323,7 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
 
     closeMessageBox (messageBox);
 
-    ASSERT_TRUE (testsupport::waitUntil ([this]
-                                         { return ! standIns->callsOf ("xdg-open").empty(); },
-                                         10s))
-        << "the folder was not opened";
+    ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
     std::this_thread::sleep_for (500ms);
     EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { folder.string() } }));
 
@@ -419,10 +404,7 @@ TEST_F (WholeRun, LicenseOpensTheLicencePageAndShowsNoWindow)
 
     clickAt (licenseButton);
 
-    ASSERT_TRUE (testsupport::waitUntil ([this]
-                                         { return ! standIns->callsOf ("xdg-open").empty(); },
-                                         10s))
-        << "no browser was asked";
+    ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "no browser was asked";
     std::this_thread::sleep_for (500ms);
     EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { QUILLORY_LICENCE_ADDRESS } }));
     EXPECT_EQ (windows().size(), 1u);
