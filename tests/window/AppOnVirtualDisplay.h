@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace testsupport
 {
@@ -32,6 +33,10 @@ namespace testsupport
 
             mainWindow = windows().front();
             ASSERT_TRUE (waitUntilPainted (display.connection(), mainWindow)) << "the window was never painted";
+
+            // The first picture can come before JUCE has applied its own first bounds; a
+            // resize or close request sent in that moment is sometimes lost.
+            std::this_thread::sleep_for (std::chrono::seconds (1));
         }
 
         std::vector<WindowId> windows() const
