@@ -306,17 +306,34 @@ namespace testsupport
         return pixels;
     }
 
-    bool waitUntilPainted (XConnection display, WindowId window)
+    WindowId waitForSettledWindow (XConnection display, const std::string& title)
     {
+        WindowId candidate = 0;
         WindowPixels last;
 
-        return waitUntil ([&]
-                          {
-                              auto now = captureWindow (display, window);
-                              const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p) { return p != 0; });
-                              const bool settled = painted && now == last;
-                              last = std::move (now);
-                              return settled; });
+        const bool settled = waitUntil ([&]
+                                        {
+                                            const auto found = findTopLevelWindows (display, title);
+
+                                            if (found.size() != 1)
+                                            {
+                                                candidate = 0;
+                                                return false;
+                                            }
+
+                                            auto now = captureWindow (display, found.front());
+                                            const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p) { return p != 0; });
+                                            const bool unchanged = painted && found.front() == candidate && now == last;
+
+                                            candidate = found.front();
+                                            last = std::move (now);
+
+                                            if (! unchanged)
+                                                nudge (display, candidate);
+
+                                            return unchanged; });
+
+        return settled ? candidate : 0;
     }
 
     void focusWindow (XConnection display, WindowId window)
@@ -339,6 +356,18 @@ namespace testsupport
         XFlush (display);
     }
 
+    void nudge (XConnection display, WindowId window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom (display, "QUILLORY_TEST_NUDGE");
+        event.xclient.format = 32;
+
+        XSendEvent (display, window, False, NoEventMask, &event);
+        XFlush (display);
+    }
+
     //==============================================================================
     ChildProgram::ChildProgram (const std::string& path,
                                 const std::vector<std::string>& arguments,
@@ -356,23 +385,25 @@ namespace testsupport
         }
     }
 
+    bool ChildProgram::hasEnded()
+    {
+        if (pid > 0 && ! reaped)
+            reaped = waitpid (pid, &status, WNOHANG) == pid;
+
+        return reaped;
+    }
+
+    int ChildProgram::exitStatus() const
+    {
+        return reaped && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+
     int ChildProgram::waitForExit (std::chrono::milliseconds timeout)
     {
-        if (pid <= 0)
-            return -1;
+        waitUntil ([this]
+                   { return pid <= 0 || hasEnded(); },
+                   timeout);
 
-        const auto ended = waitUntil ([&]
-                                      {
-                                          if (reaped)
-                                              return true;
-
-                                          reaped = waitpid (pid, &status, WNOHANG) == pid;
-                                          return reaped; },
-                                      timeout);
-
-        if (! ended || ! WIFEXITED (status))
-            return -1;
-
-        return WEXITSTATUS (status);
+        return exitStatus();
     }
 } // namespace testsupport

@@ -75,16 +75,29 @@ namespace testsupport
 
     WindowPixels captureWindow (XConnection display, WindowId window);
 
-    /** Waits until the window shows a picture that has stopped changing: a window that is
-        mapped may not have handled its first events yet.
+    /** Waits until exactly one mapped top-level window has the title and shows a painted
+        picture (not all black) that is the same at two looks in a row; returns it, or 0.
+
+        JUCE builds a DocumentWindow's native window several times over while the window is
+        being set up, and maps some of those short-lived windows under the same title, so
+        the first window found is not necessarily the one that stays.
     */
-    bool waitUntilPainted (XConnection display, WindowId window);
+    WindowId waitForSettledWindow (XConnection display, const std::string& title);
 
     /** Gives the window the keyboard focus. */
     void focusWindow (XConnection display, WindowId window);
 
     /** Asks the window to close, as a window manager's close button does. */
     void sendCloseRequest (XConnection display, WindowId window);
+
+    /** Sends the window a client message that it ignores, to keep its event loop moving.
+
+        JUCE reads X events only when its connection's socket turns readable. An event that
+        Xlib has already moved into its own queue during some other call waits there until
+        the next one arrives. A desktop sends a steady stream of events; a bare virtual
+        display does not, so a test that waits for the program should nudge it meanwhile.
+    */
+    void nudge (XConnection display, WindowId window);
 
     /** Waits until `condition` holds or the timeout passes; returns its last result. */
     template <typename Condition>
@@ -104,8 +117,14 @@ namespace testsupport
 
         bool started() const { return pid > 0; }
 
-        /** The exit status once it has ended within the timeout, or -1 if it is still running
-            (or was ended by a signal). */
+        /** True once the program has ended; never blocks. */
+        bool hasEnded();
+
+        /** The exit status of a program that has ended, or -1 if it is still running (or was
+            ended by a signal). */
+        int exitStatus() const;
+
+        /** The exit status once it has ended within the timeout, or -1 as exitStatus(). */
         int waitForExit (std::chrono::milliseconds timeout);
 
     private:

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 namespace testsupport
 {
@@ -27,16 +26,8 @@ namespace testsupport
             app = std::make_unique<ChildProgram> (program, arguments, environment);
             ASSERT_TRUE (app->started()) << "could not start " << program;
 
-            ASSERT_TRUE (waitUntil ([this]
-                                    { return ! windows().empty(); }))
-                << "no window titled Quillory appeared";
-
-            mainWindow = windows().front();
-            ASSERT_TRUE (waitUntilPainted (display.connection(), mainWindow)) << "the window was never painted";
-
-            // The first picture can come before JUCE has applied its own first bounds; a
-            // resize or close request sent in that moment is sometimes lost.
-            std::this_thread::sleep_for (std::chrono::seconds (1));
+            mainWindow = waitForSettledWindow (display.connection(), "Quillory");
+            ASSERT_NE (mainWindow, 0u) << "no single window titled Quillory was painted";
         }
 
         std::vector<WindowId> windows() const
@@ -44,10 +35,42 @@ namespace testsupport
             return findTopLevelWindows (display.connection(), "Quillory");
         }
 
+        /** Waits as waitUntil does, nudging the program's event loop between looks. */
+        template <typename Condition>
+        bool waitForApp (Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds (10))
+        {
+            return waitUntil ([&]
+                              {
+                                  if (condition())
+                                      return true;
+
+                                  nudge (display.connection(), mainWindow);
+                                  return false; },
+                              timeout);
+        }
+
+        /** The main window's picture once it is the same at two looks in a row. */
+        WindowPixels captureSettledWindow()
+        {
+            WindowPixels last;
+            WindowPixels now;
+
+            waitForApp ([&]
+                        {
+                            last = std::move (now);
+                            now = captureWindow (display.connection(), mainWindow);
+                            return now == last; });
+
+            return now;
+        }
+
         void closeAppExpectingStatusZero()
         {
             sendCloseRequest (display.connection(), mainWindow);
-            EXPECT_EQ (app->waitForExit (std::chrono::seconds (10)), 0);
+            waitForApp ([this]
+                        { return app->hasEnded(); });
+            EXPECT_TRUE (app->hasEnded()) << "the program did not end after a close request";
+            EXPECT_EQ (app->exitStatus(), 0);
         }
 
         VirtualDisplay display;

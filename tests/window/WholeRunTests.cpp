@@ -142,6 +142,13 @@ namespace
     constexpr Point licenseButton { 440, 168 };
     constexpr Point helpButton { 544, 168 };
 
+    struct Area
+    {
+        int x, y, width, height;
+    };
+
+    constexpr Area folderLabel { 151, 86, 433, 24 };
+
     class WholeRun : public testsupport::AppOnVirtualDisplay
     {
     protected:
@@ -208,20 +215,55 @@ namespace
             settle();
         }
 
+        /** Moves the pointer onto a bare part of the panel, so no control shows a hover state. */
+        void movePointerOffTheControls()
+        {
+            xdotool ({ "mousemove", std::to_string (origin.x + 300), std::to_string (origin.y + 210) });
+            settle();
+        }
+
         static void settle() { std::this_thread::sleep_for (300ms); }
+
+        /** Clicks Browse and waits until the chooser has been asked and the folder label shows
+            what it answered, so the next click does not land while the chooser is still open.
+            The answer must change the label's text.
+        */
+        void browse()
+        {
+            const auto callsBefore = standIns->callsOf ("zenity").size();
+            const auto labelBefore = folderLabelPixels();
+
+            clickAt (browseButton);
+
+            EXPECT_TRUE (waitForApp ([&]
+                                     { return standIns->callsOf ("zenity").size() > callsBefore
+                                              && folderLabelPixels() != labelBefore; }))
+                << "the folder label did not change after Browse";
+        }
+
+        std::vector<unsigned int> folderLabelPixels() const
+        {
+            const auto pixels = testsupport::captureWindow (display.connection(), mainWindow);
+            std::vector<unsigned int> label;
+
+            for (int y = folderLabel.y; y < folderLabel.y + folderLabel.height && y < pixels.height; ++y)
+                for (int x = folderLabel.x; x < folderLabel.x + folderLabel.width && x < pixels.width; ++x)
+                    label.push_back (pixels.at (x, y));
+
+            return label;
+        }
 
         /** Waits for the message box that a click opened, the second window titled Quillory. */
         testsupport::WindowId waitForMessageBox()
         {
             testsupport::WindowId messageBox = 0;
 
-            testsupport::waitUntil ([&]
-                                    {
-                                        for (auto w : windows())
-                                            if (w != mainWindow)
-                                                messageBox = w;
-                                        return messageBox != 0; },
-                                    10s);
+            waitForApp ([&]
+                        {
+                            for (auto w : windows())
+                                if (w != mainWindow)
+                                    messageBox = w;
+                            return messageBox != 0; });
 
             return messageBox;
         }
@@ -234,9 +276,8 @@ namespace
             testsupport::focusWindow (display.connection(), messageBox);
             pressReturn();
 
-            EXPECT_TRUE (testsupport::waitUntil ([this]
-                                                 { return windows().size() == 1; },
-                                                 10s))
+            EXPECT_TRUE (waitForApp ([this]
+                                     { return windows().size() == 1; }))
                 << "the message box did not close";
         }
 
@@ -249,9 +290,8 @@ namespace
         /** Waits until the stand-in has been called at least once. */
         bool waitForCallsOf (const std::string& program)
         {
-            return testsupport::waitUntil ([&]
-                                           { return ! standIns->callsOf (program).empty(); },
-                                           10s);
+            return waitForApp ([&]
+                               { return ! standIns->callsOf (program).empty(); });
         }
 
         fs::path root;
@@ -307,7 +347,7 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
     standIns->answerChooserWith ({ folder.string() });
     ASSERT_NO_FATAL_FAILURE (startApp());
 
-    clickAt (browseButton);
+    browse();
     ASSERT_EQ (standIns->callsOf ("zenity").size(), 1u);
     EXPECT_EQ (standIns->callsOf ("zenity").front(), (std::vector<std::string> { "--file-selection", "--title=Open Folder", "--directory" }));
 
@@ -356,7 +396,7 @@ TEST_P (WarningRuns, ShowAWarningAndWriteAndOpenNothing)
     ASSERT_NO_FATAL_FAILURE (startApp());
 
     for (int i = 0; i < GetParam().browseClicks; ++i)
-        clickAt (browseButton);
+        browse();
 
     clickAt (createButton);
 
@@ -380,16 +420,18 @@ INSTANTIATE_TEST_SUITE_P (WholeRun,
 TEST_F (WholeRun, HelpShowsAMessageAndChangesNothingElse)
 {
     ASSERT_NO_FATAL_FAILURE (startApp());
-    const auto before = testsupport::captureWindow (display.connection(), mainWindow);
+    movePointerOffTheControls();
+    const auto before = captureSettledWindow();
 
     clickAt (helpButton);
     const auto messageBox = waitForMessageBox();
     ASSERT_NE (messageBox, 0u) << "no help message";
     closeMessageBox (messageBox);
+    movePointerOffTheControls();
 
-    // Move the pointer off the buttons so no hover highlight differs.
-    xdotool ({ "mousemove", std::to_string (origin.x + 300), std::to_string (origin.y + 210) });
-    settle();
+    // The area the message box covered is repainted once its window has gone.
+    waitForApp ([&]
+                { return testsupport::captureWindow (display.connection(), mainWindow) == before; });
 
     const auto after = testsupport::captureWindow (display.connection(), mainWindow);
     EXPECT_TRUE (after == before) << "the panel looks different after Help: " << differenceBounds (before, after);
@@ -414,10 +456,9 @@ TEST_F (WholeRun, LicenseOpensTheLicencePageAndShowsNoWindow)
 TEST_F (WholeRun, PaintsTheBlackPanelWithItsHeadingPromotionAndLogo)
 {
     ASSERT_NO_FATAL_FAILURE (startApp());
-    xdotool ({ "mousemove", "0", "0" });
-    settle();
+    movePointerOffTheControls();
 
-    const auto pixels = testsupport::captureWindow (display.connection(), mainWindow);
+    const auto pixels = captureSettledWindow();
     ASSERT_EQ (pixels.width, 600);
     ASSERT_EQ (pixels.height, 300);
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace
 {
     class RunningApp : public testsupport::AppOnVirtualDisplay
@@ -46,11 +44,10 @@ TEST_F (RunningApp, ReturnsToItsFixedSizeWhenTheFrameIsResized)
 
     testsupport::resizeWindow (x, mainWindow, 800, 500);
 
-    EXPECT_TRUE (testsupport::waitUntil ([&]
-                                         {
-                                             const auto g = testsupport::geometryOf (x, mainWindow);
-                                             return g.width == 600 && g.height == 300; },
-                                         5s));
+    EXPECT_TRUE (waitForApp ([&]
+                             {
+                                 const auto g = testsupport::geometryOf (x, mainWindow);
+                                 return g.width == 600 && g.height == 300; }));
 
     closeAppExpectingStatusZero();
 }
