@@ -224,6 +224,15 @@ namespace
 
         static void settle() { std::this_thread::sleep_for (300ms); }
 
+        /** Gives the program time to do anything further that it would, before a check that
+            nothing more happened. */
+        void letAppRun (std::chrono::milliseconds duration)
+        {
+            waitForApp ([]
+                        { return false; },
+                        duration);
+        }
+
         /** Clicks Browse and waits until the chooser has been asked and the folder label shows
             what it answered, so the next click does not land while the chooser is still open.
             The answer must change the label's text.
@@ -364,7 +373,7 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
     closeMessageBox (messageBox);
 
     ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
-    std::this_thread::sleep_for (500ms);
+    letAppRun (500ms);
     EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { folder.string() } }));
 
     closeAppExpectingStatusZero();
@@ -404,7 +413,7 @@ TEST_P (WarningRuns, ShowAWarningAndWriteAndOpenNothing)
     ASSERT_NE (messageBox, 0u) << "no warning after Create";
     closeMessageBox (messageBox);
 
-    std::this_thread::sleep_for (500ms);
+    letAppRun (500ms);
     expectNoPresetAndNothingOpened (folder);
     closeAppExpectingStatusZero();
 }
@@ -447,7 +456,7 @@ TEST_F (WholeRun, LicenseOpensTheLicencePageAndShowsNoWindow)
     clickAt (licenseButton);
 
     ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "no browser was asked";
-    std::this_thread::sleep_for (500ms);
+    letAppRun (500ms);
     EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { QUILLORY_LICENCE_ADDRESS } }));
     EXPECT_EQ (windows().size(), 1u);
     closeAppExpectingStatusZero();
