@@ -20,7 +20,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/wine.log" ] && tail -n 20 "$work/wine.log" >&2
+    exit 1
+}
 
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {
@@ -43,6 +47,11 @@ Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$work/display" > /dev
 xvfb=$!
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
+
+# A Wine server still running for this prefix (the unit tests leave one for a few seconds)
+# keeps the desktop it started without a display, and the program's window would go there.
+"$(dirname "$wine")/wineserver" -k 2> /dev/null || true
+"$(dirname "$wine")/wineserver" -w 2> /dev/null || true
 
 timeout 300 "$wine" "$exe" > "$work/wine.log" 2>&1 &
 app=$!
