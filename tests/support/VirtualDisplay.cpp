@@ -112,6 +112,21 @@ namespace testsupport
             const auto netName = stringProperty (display, window, "_NET_WM_NAME");
             return netName.empty() ? stringProperty (display, window, "WM_NAME") : netName;
         }
+
+        /** Sends a 32-bit client message to the client that made the window. */
+        void sendClientMessage (Display* display, Window window, const char* type, long firstWord)
+        {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = atom (display, type);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = firstWord;
+            event.xclient.data.l[1] = CurrentTime;
+
+            XSendEvent (display, window, False, NoEventMask, &event);
+            XFlush (display);
+        }
     } // namespace
 
     std::string programUnderTest (const char* builtProgram)
@@ -344,28 +359,12 @@ namespace testsupport
 
     void sendCloseRequest (XConnection display, WindowId window)
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom (display, "WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) atom (display, "WM_DELETE_WINDOW");
-        event.xclient.data.l[1] = CurrentTime;
-
-        XSendEvent (display, window, False, NoEventMask, &event);
-        XFlush (display);
+        sendClientMessage (display, window, "WM_PROTOCOLS", (long) atom (display, "WM_DELETE_WINDOW"));
     }
 
     void nudge (XConnection display, WindowId window)
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom (display, "QUILLORY_TEST_NUDGE");
-        event.xclient.format = 32;
-
-        XSendEvent (display, window, False, NoEventMask, &event);
-        XFlush (display);
+        sendClientMessage (display, window, "QUILLORY_TEST_NUDGE", 0);
     }
 
     //==============================================================================
