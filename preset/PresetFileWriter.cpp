@@ -106,6 +106,7 @@ juce::Result replaceFileContents (const juce::File& target, const juce::MemoryBl
     if (target.isDirectory())
         return juce::Result::fail ("A folder of that name is in the way");
 
+    // A temporary file left over after a failure is deleted along with `temporary`.
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     const auto& temporaryFile = temporary.getFile();
 
@@ -121,8 +122,6 @@ juce::Result replaceFileContents (const juce::File& target, const juce::MemoryBl
 
     if (result.wasOk())
         syncFolder (target.getParentDirectory());
-    else
-        temporaryFile.deleteFile();
 
     return result;
 }
