@@ -64,15 +64,13 @@ namespace
 
             // Each chooser run takes the next answer: a folder path, or CANCEL.
             writeScript ("zenity",
-                         "printf '%s\\0' \"$@\" > \"" + callPath ("zenity") + "\"\n"
-                                                                              "answer=$(head -n 1 \""
-                             + answers.string() + "\")\n"
-                                                  "sed -i 1d \""
-                             + answers.string() + "\"\n"
-                                                  "[ \"$answer\" = CANCEL ] && exit 1\n"
-                                                  "printf '%s\\n' \"$answer\"\n");
+                         recordCall ("zenity")
+                             + "answer=$(head -n 1 \"" + answers.string() + "\")\n"
+                             + "sed -i 1d \"" + answers.string() + "\"\n"
+                             + "[ \"$answer\" = CANCEL ] && exit 1\n"
+                             + "printf '%s\\n' \"$answer\"\n");
 
-            writeScript ("xdg-open", "printf '%s\\0' \"$@\" > \"" + callPath ("xdg-open") + "\"\n");
+            writeScript ("xdg-open", recordCall ("xdg-open"));
         }
 
         void answerChooserWith (const std::vector<std::string>& lines)
@@ -114,10 +112,12 @@ namespace
         }
 
     private:
-        // Calls are numbered by the nanosecond clock so they sort in the order they were made.
-        std::string callPath (const std::string& program) const
+        // Calls are numbered by the nanosecond clock so they sort in the order they were made,
+        // and each record is written aside first so that a reader never sees half of one.
+        std::string recordCall (const std::string& program) const
         {
-            return calls.string() + "/" + program + ".$(date +%s%N)";
+            return "call=\"" + calls.string() + "/" + program + ".$(date +%s%N)\"\n"
+                   + "printf '%s\\0' \"$@\" > \"$call.part\" && mv \"$call.part\" \"$call\"\n";
         }
 
         void writeScript (const std::string& name, const std::string& body)
