@@ -16,14 +16,17 @@ export DISPLAY=":$number"
 app_pid=$!
 trap 'kill $app_pid 2>/dev/null || true; pkill -f "Xvfb -displayfd 1 -screen 0 1024x768x24" || true' EXIT
 
-window=""
+quillory_window() { xwininfo -root -tree | awk '/"Quillory"/ { print $1; exit }'; }
+
 for _ in $(seq 100); do
-    window="$(xwininfo -root -tree | awk '/"Quillory"/ { print $1; exit }')"
-    [ -n "$window" ] && break
+    [ -n "$(quillory_window)" ] && break
     sleep 0.1
 done
 
-[ -n "$window" ] || { echo "no Quillory window appeared" >&2; exit 1; }
+# JUCE maps a few short-lived windows of the same title while it sets the window up, so the
+# one to photograph is looked up again once it has settled.
 sleep 1
+window="$(quillory_window)"
+[ -n "$window" ] || { echo "no Quillory window appeared" >&2; exit 1; }
 import -window "$window" "$out"
 echo "wrote $out"
