@@ -1,8 +1,11 @@
 #include "DialogComponent.h"
+#include "PanelChildren.h"
 #include "PresetTemplate.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
+
+using paneltest::findChild;
 
 namespace
 {
@@ -47,16 +50,6 @@ namespace
             return client->getTooltip();
 
         return "(no tooltip client)";
-    }
-
-    template <typename ComponentType>
-    ComponentType* findChild (juce::Component& parent, const juce::String& name)
-    {
-        for (auto* child : parent.getChildren())
-            if (child->getName() == name)
-                return dynamic_cast<ComponentType*> (child);
-
-        return nullptr;
     }
 
     juce::Slider& startKeySlider (DialogComponent& panel)

@@ -1,8 +1,11 @@
 #include "DialogComponent.h"
+#include "PanelChildren.h"
 #include "PresetTemplate.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
+
+using paneltest::childOf;
 
 namespace
 {
@@ -61,27 +64,16 @@ namespace
         std::vector<GeneratorCall> generatorCalls;
     };
 
-    template <typename ComponentType>
-    ComponentType& child (juce::Component& parent, const juce::String& name)
-    {
-        for (auto* c : parent.getChildren())
-            if (c->getName() == name)
-                if (auto* typed = dynamic_cast<ComponentType*> (c))
-                    return *typed;
-
-        throw std::runtime_error ("no child named " + name.toStdString());
-    }
-
     /** Clicks a button as the user does: the click arrives through the message loop. */
     void click (DialogComponent& panel, const juce::String& buttonName)
     {
-        child<juce::Button> (panel, buttonName).triggerClick();
+        childOf<juce::Button> (panel, buttonName).triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 
     juce::String folderLabelText (DialogComponent& panel)
     {
-        return child<juce::Label> (panel, "labelFolder").getText();
+        return childOf<juce::Label> (panel, "labelFolder").getText();
     }
 
     const juce::File someFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Piano");
@@ -133,7 +125,7 @@ TEST_F (PanelActions, CreateHandsOnTheSelectorValueAtTheTimeOfTheClick)
     fake.chooserAnswers = { someFolder };
     click (panel, "btnBrowse");
 
-    auto& slider = child<juce::Slider> (panel, "sliderStartKey");
+    auto& slider = childOf<juce::Slider> (panel, "sliderStartKey");
 
     for (auto value : { 72.0, 0.0, 127.0 })
     {
@@ -190,7 +182,7 @@ TEST_F (PanelActions, HelpShowsTheInstructionsAndChangesNothing)
     EXPECT_EQ (fake.messages[0].title, "Quillory");
     EXPECT_EQ (fake.messages[0].text, expectedHelp);
     EXPECT_EQ (folderLabelText (panel), "(No folder defined)");
-    EXPECT_EQ (child<juce::Slider> (panel, "sliderStartKey").getValue(), 60.0);
+    EXPECT_EQ (childOf<juce::Slider> (panel, "sliderStartKey").getValue(), 60.0);
     EXPECT_TRUE (fake.generatorCalls.empty());
     EXPECT_EQ (fake.chooserRuns, 0);
 }
@@ -206,8 +198,8 @@ TEST_F (PanelActions, LicenseOpensTheLicencePageEachTime)
 
 TEST_F (PanelActions, AClickFromAnyOtherButtonDoesNothing)
 {
-    panel.buttonClicked (&child<juce::HyperlinkButton> (panel, "Download Decent Sampler"));
-    panel.buttonClicked (&child<juce::HyperlinkButton> (panel, ""));
+    panel.buttonClicked (&childOf<juce::HyperlinkButton> (panel, "Download Decent Sampler"));
+    panel.buttonClicked (&childOf<juce::HyperlinkButton> (panel, ""));
 
     EXPECT_TRUE (fake.messages.empty());
     EXPECT_TRUE (fake.pagesOpened.isEmpty());
