@@ -59,7 +59,10 @@ namespace
         return *slider;
     }
 
-    /** Types into the slider's value box and presses Return, as a user would. */
+    /** Enters a value into the slider's value box as its editor does when Return is pressed:
+        the box's text changes and the slider reads it. (The editor itself needs a window on
+        screen to take the keyboard focus; the window tests type into it for real.)
+    */
     void typeIntoValueBox (juce::Slider& slider, const juce::String& typed)
     {
         juce::Label* valueBox = nullptr;
@@ -69,15 +72,7 @@ namespace
                 valueBox = label;
 
         ASSERT_NE (valueBox, nullptr);
-        valueBox->showEditor();
-        auto* editor = valueBox->getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr);
-
-        editor->setText (typed, false);
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-
-        // The editor hands Return on through the message queue.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        valueBox->setText (typed, juce::sendNotificationSync);
     }
 } // namespace
 

@@ -18,12 +18,24 @@ namespace
         return names;
     }
 
+    // Plain C++ containers: a test parameter lives until the process ends, after JUCE's
+    // leak detector has counted what is left.
     struct FolderCase
     {
         const char* description;
-        juce::StringArray entries;
-        juce::StringArray expectedNames;
+        std::vector<const char*> entries;
+        std::vector<const char*> expectedNames;
     };
+
+    juce::StringArray toStringArray (const std::vector<const char*>& strings)
+    {
+        juce::StringArray array;
+
+        for (auto* s : strings)
+            array.add (s);
+
+        return array;
+    }
 
     std::ostream& operator<< (std::ostream& out, const FolderCase& c) { return out << c.description; }
 
@@ -35,9 +47,9 @@ namespace
 TEST_P (AudioFilesInFolder, AreTheMatchingFilesInCodePointOrder)
 {
     ScopedTempFolder temp;
-    createEntries (temp.root, GetParam().entries);
+    createEntries (temp.root, toStringArray (GetParam().entries));
 
-    EXPECT_EQ (namesOf (findAudioFiles (temp.root)), GetParam().expectedNames);
+    EXPECT_EQ (namesOf (findAudioFiles (temp.root)), toStringArray (GetParam().expectedNames));
 }
 
 INSTANTIATE_TEST_SUITE_P (
