@@ -1,46 +1,121 @@
 #include "AudioFileFinder.h"
 
-#if ! JUCE_WINDOWS
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#if JUCE_WINDOWS
+    #include <windows.h>
+#else
     #include <dirent.h>
     #include <sys/stat.h>
 #endif
 
 namespace
 {
-    bool endsWithIgnoringAsciiCase (const char* text, size_t numBytes, const char* suffix) noexcept
+    template <typename CharType>
+    bool endsWithIgnoringAsciiCase (const CharType* text, size_t length, const char* suffix) noexcept
     {
         const auto suffixLength = std::strlen (suffix);
 
-        if (numBytes < suffixLength)
+        if (length < suffixLength)
             return false;
 
-        const auto* tail = text + (numBytes - suffixLength);
+        const auto* tail = text + (length - suffixLength);
 
         for (size_t i = 0; i < suffixLength; ++i)
         {
             auto c = tail[i];
 
             if (c >= 'A' && c <= 'Z')
-                c = (char) (c - 'A' + 'a');
+                c = (CharType) (c - 'A' + 'a');
 
-            if (c != suffix[i])
+            if (c != (CharType) suffix[i])
                 return false;
         }
 
         return true;
     }
 
-#if JUCE_WINDOWS
-    void addAudioFilesIn (const juce::File& folder, juce::StringArray& found)
+    template <typename CharType>
+    bool hasAudioFileExtension (const CharType* name, size_t length) noexcept
     {
-        // The Windows directory listing brings each entry's attributes along, so JUCE's
-        // iterator costs nothing extra here.
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-            if (isAudioFileName (entry.getFile().getFileName()))
-                found.add (entry.getFile().getFullPathName());
+        // Every pattern ends in v or f: most other names are turned away by their last unit.
+        const auto last = length > 0 ? name[length - 1] : 0;
+
+        if (last != 'v' && last != 'V' && last != 'f' && last != 'F')
+            return false;
+
+        return endsWithIgnoringAsciiCase (name, length, ".wav")
+               || endsWithIgnoringAsciiCase (name, length, ".aif")
+               || endsWithIgnoringAsciiCase (name, length, ".aiff");
+    }
+
+    /** Names as the file system stores them, before anything else is made of them. */
+    template <typename NameType>
+    struct RawListing
+    {
+        std::vector<NameType> nameable;
+        std::vector<std::pair<NameType, FileNameProblem>> leftOut;
+
+        void add (NameType name)
+        {
+            const auto problem = checkFileName (name.data(), name.size());
+
+            if (problem == FileNameProblem::none)
+                nameable.push_back (std::move (name));
+            else
+                leftOut.push_back ({ std::move (name), problem });
+        }
+    };
+
+    template <typename NameType>
+    juce::Array<LeftOutFile> describeLeftOut (RawListing<NameType>& listing)
+    {
+        std::sort (listing.leftOut.begin(), listing.leftOut.end());
+        juce::Array<LeftOutFile> described;
+
+        for (const auto& [name, problem] : listing.leftOut)
+            described.add (LeftOutFile { readableFileName (name.data(), name.size()), problem });
+
+        return described;
+    }
+
+#if JUCE_WINDOWS
+    using RawName = std::u16string;
+
+    RawListing<RawName> listAudioFileNames (const juce::File& folder)
+    {
+        RawListing<RawName> listing;
+        const auto pattern = folder.getFullPathName() + "\\*";
+
+        WIN32_FIND_DATAW entry;
+        const auto handle = FindFirstFileExW (pattern.toWideCharPointer(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+
+        if (handle == INVALID_HANDLE_VALUE)
+            return listing;
+
+        do
+        {
+            const auto* name = reinterpret_cast<const char16_t*> (entry.cFileName);
+            const auto length = std::char_traits<char16_t>::length (name);
+
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && hasAudioFileExtension (name, length))
+                listing.add (RawName (name, length));
+        } while (FindNextFileW (handle, &entry));
+
+        FindClose (handle);
+        return listing;
+    }
+
+    juce::String pathFromValidName (const juce::String& prefix, const RawName& name)
+    {
+        return prefix + juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name.c_str())));
     }
 #else
-    bool isDirectoryEntry (const juce::String& fullPath, const dirent& entry)
+    using RawName = std::string;
+
+    bool isDirectory (const std::string& fullPath, const dirent& entry)
     {
         if (entry.d_type == DT_DIR)
             return true;
@@ -51,47 +126,47 @@ namespace
         // Links and file systems that do not report the type: ask, following links as
         // File::isDirectory does.
         struct stat info;
-        return stat (fullPath.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+        return stat (fullPath.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
     }
 
-    void addAudioFilesIn (const juce::File& folder, juce::StringArray& found)
+    RawListing<RawName> listAudioFileNames (const juce::File& folder)
     {
         // Names are matched before anything else is looked at, so a folder full of other
         // files costs little more than reading its listing.
-        auto* dir = opendir (folder.getFullPathName().toRawUTF8());
+        RawListing<RawName> listing;
+        const std::string prefix (juce::File::addTrailingSeparator (folder.getFullPathName()).toRawUTF8());
+        auto* dir = opendir (prefix.c_str());
 
         if (dir == nullptr)
-            return;
-
-        const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
+            return listing;
 
         while (auto* entry = readdir (dir))
         {
-            if (! isAudioFileName (entry->d_name, std::strlen (entry->d_name)))
-                continue;
+            const auto length = std::strlen (entry->d_name);
 
-            const auto fullPath = prefix + juce::String::fromUTF8 (entry->d_name);
-
-            if (! isDirectoryEntry (fullPath, *entry))
-                found.add (fullPath);
+            if (hasAudioFileExtension (entry->d_name, length) && ! isDirectory (prefix + entry->d_name, *entry))
+                listing.add (RawName (entry->d_name, length));
         }
 
         closedir (dir);
+        return listing;
+    }
+
+    juce::String pathFromValidName (const juce::String& prefix, const RawName& name)
+    {
+        return prefix + juce::String::fromUTF8 (name.data(), (int) name.size());
     }
 #endif
 } // namespace
 
 bool isAudioFileName (const char* nameUtf8, size_t numBytes) noexcept
 {
-    // Every pattern ends in v or f: most other names are turned away by their last byte.
-    const auto last = numBytes > 0 ? nameUtf8[numBytes - 1] : 0;
+    return hasAudioFileExtension (nameUtf8, numBytes);
+}
 
-    if (last != 'v' && last != 'V' && last != 'f' && last != 'F')
-        return false;
-
-    return endsWithIgnoringAsciiCase (nameUtf8, numBytes, ".wav")
-           || endsWithIgnoringAsciiCase (nameUtf8, numBytes, ".aif")
-           || endsWithIgnoringAsciiCase (nameUtf8, numBytes, ".aiff");
+bool isAudioFileName (const char16_t* name, size_t numUnits) noexcept
+{
+    return hasAudioFileExtension (name, numUnits);
 }
 
 bool isAudioFileName (const juce::String& name) noexcept
@@ -99,13 +174,25 @@ bool isAudioFileName (const juce::String& name) noexcept
     return isAudioFileName (name.toRawUTF8(), name.getNumBytesAsUTF8());
 }
 
+AudioFileSearch searchForAudioFiles (juce::File folder)
+{
+    AudioFileSearch search;
+
+    if (! folder.isDirectory())
+        return search;
+
+    auto listing = listAudioFileNames (folder);
+    const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
+
+    for (const auto& name : listing.nameable)
+        search.audioFiles.add (pathFromValidName (prefix, name));
+
+    search.audioFiles.sort (false);
+    search.leftOut = describeLeftOut (listing);
+    return search;
+}
+
 juce::StringArray findAudioFiles (juce::File folder)
 {
-    juce::StringArray found;
-
-    if (folder.isDirectory())
-        addAudioFilesIn (folder, found);
-
-    found.sort (false);
-    return found;
+    return searchForAudioFiles (folder).audioFiles;
 }

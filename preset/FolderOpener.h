@@ -6,6 +6,12 @@
 
     Returns false when the folder is not a directory or the request could not be made.
     On Linux xdg-open is started directly, with the path as its one argument, so no shell
-    ever reads the folder's name.
+    ever reads the folder's name; it runs on its own, and nothing of this process waits for
+    it or is left behind by it.
 */
 bool openFolderInShell (juce::File folder);
+
+#if JUCE_LINUX || JUCE_BSD
+/** Where a program lies on PATH, as execvp would find it, or an empty string. */
+std::string findProgramOnPath (const std::string& program);
+#endif

@@ -70,12 +70,14 @@ namespace
         return juce::Result::fail (juce::String (std::strerror (errno)));
     }
 
+    // Only the read, write and execute bits: a set-user-ID, set-group-ID or sticky bit on
+    // an earlier preset is not something a newly written document should inherit.
     void copyPermissions (const juce::File& from, const juce::File& to)
     {
         struct stat info;
 
         if (stat (from.getFullPathName().toRawUTF8(), &info) == 0)
-            chmod (to.getFullPathName().toRawUTF8(), info.st_mode & 07777);
+            chmod (to.getFullPathName().toRawUTF8(), info.st_mode & 0777);
     }
 
     juce::Result renameOver (const juce::File& source, const juce::File& target)

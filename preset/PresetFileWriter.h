@@ -6,7 +6,7 @@
 
     The bytes go to a hidden temporary file beside the target; only once every byte is known
     to be on disk does a single rename put it in the target's place. An existing target keeps
-    its permission bits. A target that is a directory is refused. On failure the temporary
-    file is removed and the result says why.
+    its read, write and execute permission bits. A target that is a directory is refused.
+    On failure the temporary file is removed and the result says why.
 */
 juce::Result replaceFileContents (const juce::File& target, const juce::MemoryBlock& bytes);

@@ -1,12 +1,40 @@
 #include "PresetGenerator.h"
 
-#include "AudioFileFinder.h"
 #include "PresetDocument.h"
 #include "PresetFileWriter.h"
 
-juce::String createdPresetMessage (int sampleCount)
+namespace
 {
-    return "Created preset with " + juce::String (sampleCount) + " samples.";
+    constexpr int mostLeftOutFilesListed = 10;
+} // namespace
+
+juce::String leftOutFilesText (const juce::Array<LeftOutFile>& leftOut)
+{
+    juce::StringArray lines ("Left out, because a preset cannot name them:");
+
+    for (int i = 0; i < juce::jmin (leftOut.size(), mostLeftOutFilesListed); ++i)
+        lines.add (leftOut[i].readableName + ": " + describeFileNameProblem (leftOut[i].problem));
+
+    if (leftOut.size() > mostLeftOutFilesListed)
+        lines.add ("...and " + juce::String (leftOut.size() - mostLeftOutFilesListed) + " more.");
+
+    return lines.joinIntoString ("\n");
+}
+
+juce::String createdPresetMessage (int sampleCount, const juce::Array<LeftOutFile>& leftOut)
+{
+    const auto created = "Created preset with " + juce::String (sampleCount) + " samples.";
+
+    if (leftOut.isEmpty())
+        return created;
+
+    return created + "\n\n" + leftOutFilesText (leftOut);
+}
+
+juce::String noNameableAudioFilesMessage (const juce::Array<LeftOutFile>& leftOut)
+{
+    return "No preset was written: no audio file in this folder has a name that a preset can hold.\n\n"
+           + leftOutFilesText (leftOut);
 }
 
 juce::String presetNotWrittenMessage (const juce::File& presetFile, const juce::Result& reason)
@@ -20,15 +48,18 @@ void generatePreset (juce::File folder, int firstNote, juce::String templateText
     using Icon = PresetGeneratorEffects::Icon;
 
     const auto presetFile = presetFileFor (folder);
-    const auto audioFiles = findAudioFiles (folder);
+    const auto search = searchForAudioFiles (folder);
 
-    if (audioFiles.isEmpty())
+    if (search.audioFiles.isEmpty())
     {
-        effects.showMessage (Icon::warning, messageBoxTitle, noAudioFilesMessage);
+        effects.showMessage (Icon::warning,
+                             messageBoxTitle,
+                             search.leftOut.isEmpty() ? juce::String (noAudioFilesMessage)
+                                                      : noNameableAudioFilesMessage (search.leftOut));
         return;
     }
 
-    const auto document = buildPresetDocument (audioFiles, firstNote, templateText);
+    const auto document = buildPresetDocument (search.audioFiles, firstNote, templateText);
     const auto written = replaceFileContents (presetFile, encodePresetDocument (document.text));
 
     if (written.failed())
@@ -37,6 +68,6 @@ void generatePreset (juce::File folder, int firstNote, juce::String templateText
         return;
     }
 
-    effects.showMessage (Icon::info, messageBoxTitle, createdPresetMessage (document.sampleCount));
+    effects.showMessage (Icon::info, messageBoxTitle, createdPresetMessage (document.sampleCount, search.leftOut));
     effects.openFolder (folder);
 }

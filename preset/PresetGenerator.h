@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioFileFinder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -24,10 +26,18 @@ struct PresetGeneratorEffects
 inline constexpr const char* messageBoxTitle = "Quillory";
 inline constexpr const char* noAudioFilesMessage = "No audio files (WAV or AIF) found in this folder.";
 
-juce::String createdPresetMessage (int sampleCount);
+/** Which files were left out and why: at most ten of them by name, then how many more. */
+juce::String leftOutFilesText (const juce::Array<LeftOutFile>& leftOut);
+
+/** "Created preset with N samples.", followed by the files left out, if there were any. */
+juce::String createdPresetMessage (int sampleCount, const juce::Array<LeftOutFile>& leftOut = {});
+
+/** The warning when a folder's audio files were all left out. */
+juce::String noNameableAudioFilesMessage (const juce::Array<LeftOutFile>& leftOut);
+
 juce::String presetNotWrittenMessage (const juce::File& presetFile, const juce::Result& reason);
 
-/** Writes the preset for a folder and reports the outcome: the number of samples followed
-    by the folder opening, or why nothing was written.
+/** Writes the preset for a folder and reports the outcome: the number of samples (and any
+    files left out) followed by the folder opening, or why nothing was written.
 */
 void generatePreset (juce::File folder, int firstNote, juce::String templateText, const PresetGeneratorEffects& effects);

@@ -1,6 +1,7 @@
 #include "FolderOpener.h"
 #include "TestFolders.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,15 +18,7 @@ namespace
             bin.createDirectory();
             calls.createDirectory();
 
-            const auto script = bin.getChildFile ("xdg-open");
-            const auto call = calls.getFullPathName() + "/call.$$";
-            script.replaceWithText ("#!/bin/sh\n"
-                                    "printf '%s\\0' \"$@\" > \""
-                                        + call + ".part\" && mv \"" + call + ".part\" \"" + call + "\"\n",
-                                    false,
-                                    false,
-                                    "\n");
-            script.setExecutePermission (true);
+            writeStandIn ({});
 
             const auto* oldPath = std::getenv ("PATH");
             savedPath = oldPath != nullptr ? oldPath : "";
@@ -39,6 +32,20 @@ namespace
         {
             setenv ("PATH", savedPath.toRawUTF8(), 1);
             savedDirectory.setAsCurrentWorkingDirectory();
+        }
+
+        /** The recording xdg-open, followed by `then` (shell lines) once it has recorded. */
+        void writeStandIn (const juce::String& then) const
+        {
+            const auto script = bin.getChildFile ("xdg-open");
+            const auto call = calls.getFullPathName() + "/call.$$";
+            script.replaceWithText ("#!/bin/sh\n"
+                                    "printf '%s\\0' \"$@\" > \""
+                                        + call + ".part\" && mv \"" + call + ".part\" \"" + call + "\"\n" + then,
+                                    false,
+                                    false,
+                                    "\n");
+            script.setExecutePermission (true);
         }
 
         juce::Array<juce::File> recordedCalls() const
@@ -114,6 +121,18 @@ namespace
             return zombies;
         }
 
+        static int threadCount()
+        {
+            return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+        }
+
+        static int parentOf (int pid)
+        {
+            const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+            const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+            return fields.size() > 2 ? fields[1].getIntValue() : -1;
+        }
+
         ScopedTempFolder temp;
         const juce::File bin { temp.root.getChildFile ("bin") };
         const juce::File calls { temp.root.getChildFile ("calls") };
@@ -164,4 +183,31 @@ TEST_F (RecordingDesktop, RefusesWhatIsNotAFolder)
 
     juce::Thread::sleep (200);
     EXPECT_TRUE (recordedCalls().isEmpty());
+}
+
+TEST_F (RecordingDesktop, LeavesNoThreadOrChildBehindWhileTheFileManagerRuns)
+{
+    // xdg-open often runs the file manager in the foreground: this one stays for 30 seconds.
+    const auto pidFile = calls.getChildFile ("pid");
+    writeStandIn ("echo $$ > \"" + pidFile.getFullPathName() + ".part\" && mv \"" + pidFile.getFullPathName() + ".part\" \"" + pidFile.getFullPathName() + "\"\n"
+                  + "exec sleep 30\n");
+    const auto threadsBefore = threadCount();
+
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (openFolderInShell (temp.root));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u) << "the call waited for the file manager";
+
+    ASSERT_TRUE (waitForCalls (1)) << "xdg-open was not called";
+
+    for (int i = 0; i < 200 && ! pidFile.existsAsFile(); ++i)
+        juce::Thread::sleep (20);
+
+    const auto xdgOpen = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (xdgOpen, 0);
+
+    EXPECT_NE (parentOf (xdgOpen), (int) getpid()) << "xdg-open is still a child of ours";
+    EXPECT_EQ (threadCount(), threadsBefore) << "a thread was left behind";
+    EXPECT_EQ (zombieChildren(), 0);
+
+    kill (xdgOpen, SIGKILL);
 }

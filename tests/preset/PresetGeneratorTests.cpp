@@ -148,20 +148,29 @@ TEST (GeneratePreset, ReplacesALongerEarlierPresetWholeAndWritesTheSameBytesEach
 }
 
 #if ! JUCE_WINDOWS
-TEST (GeneratePreset, KeepsTheEarlierPresetsPermissions)
+TEST (GeneratePreset, KeepsTheEarlierPresetsReadWriteAndExecuteBitsOnly)
 {
-    ScopedTempFolder temp;
-    createEntries (temp.root, { "a.wav" });
-    const auto preset = presetFileFor (temp.root);
-    preset.replaceWithText ("earlier");
-    chmod (preset.getFullPathName().toRawUTF8(), 0640);
+    struct Case
+    {
+        mode_t earlier, expected;
+    };
 
-    const GeneratorRun run (temp.root);
+    for (auto c : { Case { 0640, 0640 }, Case { 0755, 0755 }, Case { 04755, 0755 }, Case { 02750, 0750 }, Case { 01644, 0644 } })
+    {
+        SCOPED_TRACE ("earlier mode " + std::to_string (c.earlier));
+        ScopedTempFolder temp;
+        createEntries (temp.root, { "a.wav" });
+        const auto preset = presetFileFor (temp.root);
+        preset.replaceWithText ("earlier");
+        ASSERT_EQ (chmod (preset.getFullPathName().toRawUTF8(), c.earlier), 0);
 
-    struct stat info;
-    ASSERT_EQ (stat (preset.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_mode & 07777, 0640u);
-    expectSuccess (run, temp.root, 1);
+        const GeneratorRun run (temp.root);
+
+        struct stat info;
+        ASSERT_EQ (stat (preset.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, c.expected);
+        expectSuccess (run, temp.root, 1);
+    }
 }
 #endif
 

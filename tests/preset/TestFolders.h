@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+
 namespace testfolders
 {
     /** A folder of its own for one test, removed with everything in it afterwards. */
@@ -18,7 +20,13 @@ namespace testfolders
             root.createDirectory();
         }
 
-        ~ScopedTempFolder() { root.deleteRecursively(); }
+        // Removed by the standard library rather than by JUCE, which cannot list a folder
+        // holding names that are not valid UTF-8.
+        ~ScopedTempFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (std::filesystem::u8path (root.getFullPathName().toStdString()), ignored);
+        }
 
         ScopedTempFolder (const ScopedTempFolder&) = delete;
         ScopedTempFolder& operator= (const ScopedTempFolder&) = delete;

@@ -14,6 +14,7 @@ endif()
 
 add_executable (quillory_preset_tests
     preset/AudioFileFinderTests.cpp
+    preset/FileNameCheckTests.cpp
     preset/PresetDocumentTests.cpp
     preset/PresetGeneratorTests.cpp
     preset/PresetTemplateTests.cpp
