@@ -65,15 +65,7 @@ PanelDesktop PanelDesktop::real()
 {
     PanelDesktop real;
 
-    real.chooseFolder = []() -> std::optional<juce::File>
-    {
-        juce::FileChooser chooser ("Open Folder", juce::File(), juce::String(), true, false, nullptr);
-
-        if (chooser.browseForDirectory())
-            return chooser.getResult();
-
-        return std::nullopt;
-    };
+    real.chooseFolder = chooseFolderOnDesktop;
 
     real.showMessage = [] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
     {
@@ -215,10 +207,14 @@ void DialogComponent::sliderValueChanged (juce::Slider*)
 
 void DialogComponent::browseForFolder()
 {
-    const auto chosen = desktop.chooseFolder();
+    const auto choice = desktop.chooseFolder();
 
-    // A cancelled chooser forgets any folder chosen before.
-    labelFolder->setText (chosen.has_value() ? chosen->getFullPathName() : noFolderDefinedText, juce::dontSendNotification);
+    // A chooser that gave no usable folder forgets any folder chosen before.
+    const auto chosen = choice.outcome == FolderChoice::Outcome::chosen;
+    labelFolder->setText (chosen ? choice.folder.getFullPathName() : noFolderDefinedText, juce::dontSendNotification);
+
+    if (choice.outcome == FolderChoice::Outcome::pathNotUtf8)
+        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, pathNotUtf8Message (choice.readablePath));
 }
 
 void DialogComponent::createPreset()

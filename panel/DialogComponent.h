@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderChooser.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -13,8 +15,8 @@ extern const juce::String noFolderDefinedText;
 */
 struct PanelDesktop
 {
-    /** Runs the folder chooser; the chosen folder, or nothing when it was cancelled. */
-    std::function<std::optional<juce::File>()> chooseFolder;
+    /** Runs the folder chooser modally and says what it gave. */
+    std::function<FolderChoice()> chooseFolder;
 
     /** Shows a modal message box and returns once it is closed. */
     std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)> showMessage;
@@ -25,7 +27,7 @@ struct PanelDesktop
     /** Writes the preset for a folder and reports the outcome itself. */
     std::function<void (juce::File folder, int firstNote, juce::String templateText)> generatePreset;
 
-    /** Native folder chooser, alert windows, the default browser and the real generator. */
+    /** The desktop's folder chooser, alert windows, the default browser and the real generator. */
     static PanelDesktop real();
 };
 

@@ -29,12 +29,12 @@ namespace
         {
             PanelDesktop desktop;
 
-            desktop.chooseFolder = [this]() -> std::optional<juce::File>
+            desktop.chooseFolder = [this]
             {
                 ++chooserRuns;
 
                 if (chooserAnswers.empty())
-                    return std::nullopt;
+                    return FolderChoice::cancelled();
 
                 auto answer = chooserAnswers.front();
                 chooserAnswers.erase (chooserAnswers.begin());
@@ -57,7 +57,7 @@ namespace
             return desktop;
         }
 
-        std::vector<std::optional<juce::File>> chooserAnswers;
+        std::vector<FolderChoice> chooserAnswers;
         int chooserRuns = 0;
         std::vector<Message> messages;
         juce::StringArray pagesOpened;
@@ -105,7 +105,7 @@ TEST_F (PanelActions, CreateBeforeAnyBrowseWarnsAndDoesNotGenerate)
 
 TEST_F (PanelActions, BrowseShowsTheChosenFolderAndCreateHandsItOnWithNoteAndTemplate)
 {
-    fake.chooserAnswers = { someFolder };
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder) };
 
     click (panel, "btnBrowse");
     EXPECT_EQ (folderLabelText (panel), someFolder.getFullPathName());
@@ -122,7 +122,7 @@ TEST_F (PanelActions, BrowseShowsTheChosenFolderAndCreateHandsItOnWithNoteAndTem
 
 TEST_F (PanelActions, CreateHandsOnTheSelectorValueAtTheTimeOfTheClick)
 {
-    fake.chooserAnswers = { someFolder };
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder) };
     click (panel, "btnBrowse");
 
     auto& slider = childOf<juce::Slider> (panel, "sliderStartKey");
@@ -141,7 +141,7 @@ TEST_F (PanelActions, CreateHandsOnTheSelectorValueAtTheTimeOfTheClick)
 
 TEST_F (PanelActions, ACancelledBrowseForgetsTheFolderChosenBefore)
 {
-    fake.chooserAnswers = { someFolder, std::nullopt };
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder), FolderChoice::cancelled() };
 
     click (panel, "btnBrowse");
     click (panel, "btnBrowse");
@@ -151,9 +151,26 @@ TEST_F (PanelActions, ACancelledBrowseForgetsTheFolderChosenBefore)
     expectMissingFolderWarning (fake);
 }
 
+TEST_F (PanelActions, AFolderWhosePathIsNotUtf8IsRefusedWithAWarningAndNothingIsWritten)
+{
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder), FolderChoice::pathNotUtf8 ("/tmp/\\x80cello") };
+
+    click (panel, "btnBrowse");
+    click (panel, "btnBrowse");
+
+    EXPECT_EQ (folderLabelText (panel), "(No folder defined)");
+    ASSERT_EQ (fake.messages.size(), 1u);
+    EXPECT_EQ (fake.messages[0].icon, juce::AlertWindow::WarningIcon);
+    EXPECT_EQ (fake.messages[0].title, "Quillory");
+    EXPECT_EQ (fake.messages[0].text, "The chosen folder cannot be used, because its path is not valid UTF-8:\n\n/tmp/\\x80cello");
+
+    click (panel, "btnCreate");
+    EXPECT_TRUE (fake.generatorCalls.empty());
+}
+
 TEST_F (PanelActions, EveryBrowseRunsTheChooserAgain)
 {
-    fake.chooserAnswers = { someFolder, otherFolder };
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder), FolderChoice::chosen (otherFolder) };
 
     click (panel, "btnBrowse");
     click (panel, "btnBrowse");
