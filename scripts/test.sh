@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Quillory with its tests and runs every test.
 # The window tests start their own virtual display (Xvfb), so none is needed here.
-# The Windows build is tested as well (see scripts/build-windows.sh).
+# A sanitizer build and the Windows build are tested as well (see scripts/build-windows.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,6 +11,15 @@ build="${QUILLORY_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=ON
 
 ctest --test-dir "$build" --output-on-failure --no-tests=error
+
+# The same code with its checks on: a debug build, so JUCE's assertions and leak detector
+# run, with AddressSanitizer and UndefinedBehaviorSanitizer, for the in-process tests and the
+# window tests. Any report fails the run.
+sanitize="${QUILLORY_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+QUILLORY_BUILD_DIR="$sanitize" "$root/scripts/build.sh" \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --exclude-regex '^install\.'
 
 # The 64-bit Windows program, cross-built here: its resources, and its unit tests and window
 # under Wine.

@@ -138,7 +138,8 @@ namespace testsupport
     pid_t spawn (const std::string& path,
                  const std::vector<std::string>& arguments,
                  const std::vector<std::string>& extraEnvironment,
-                 const std::vector<int>& inheritedFds)
+                 const std::vector<int>& inheritedFds,
+                 const std::string& errorLogPath)
     {
         std::vector<std::string> argv { path };
         argv.insert (argv.end(), arguments.begin(), arguments.end());
@@ -156,7 +157,10 @@ namespace testsupport
         // A child that outlives a killed test must not hold the test runner's pipes open.
         posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (errorLogPath.empty())
+            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        else
+            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorLogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
 
         pid_t pid = -1;
         const auto result = posix_spawnp (&pid, path.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
@@ -370,8 +374,9 @@ namespace testsupport
     //==============================================================================
     ChildProgram::ChildProgram (const std::string& path,
                                 const std::vector<std::string>& arguments,
-                                const std::vector<std::string>& extraEnvironment)
-        : pid (spawn (path, arguments, extraEnvironment))
+                                const std::vector<std::string>& extraEnvironment,
+                                const std::string& errorLogPath)
+        : pid (spawn (path, arguments, extraEnvironment, {}, errorLogPath))
     {
     }
 

@@ -107,15 +107,19 @@ namespace testsupport
     class ChildProgram
     {
     public:
+        /** Starts the program; its error output goes to `errorLogPath` when one is given,
+            else nowhere. */
         ChildProgram (const std::string& path,
                       const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& extraEnvironment);
+                      const std::vector<std::string>& extraEnvironment,
+                      const std::string& errorLogPath = {});
         ~ChildProgram();
 
         ChildProgram (const ChildProgram&) = delete;
         ChildProgram& operator= (const ChildProgram&) = delete;
 
         bool started() const { return pid > 0; }
+        pid_t processId() const { return pid; }
 
         /** True once the program has ended; never blocks. */
         bool hasEnded();
@@ -140,7 +144,8 @@ namespace testsupport
     pid_t spawn (const std::string& path,
                  const std::vector<std::string>& arguments,
                  const std::vector<std::string>& extraEnvironment,
-                 const std::vector<int>& inheritedFds = {});
+                 const std::vector<int>& inheritedFds = {},
+                 const std::string& errorLogPath = {});
 
     template <typename Condition>
     bool waitUntil (Condition condition, std::chrono::milliseconds timeout)

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -18,12 +23,20 @@ namespace testsupport
                 GTEST_SKIP() << "no virtual display: " << display.failureReason();
         }
 
+        /** Ends the program if it still runs, then fails the test if it reported a fault. */
+        void TearDown() override
+        {
+            app.reset();
+            expectNoFaultReportedIn (errorLog);
+            std::filesystem::remove (errorLog);
+        }
+
         /** Starts the program and waits until its main window is mapped and painted. */
         void startApp (const std::vector<std::string>& arguments = {}, std::vector<std::string> environment = {})
         {
             const auto program = programUnderTest (QUILLORY_APP_PATH);
             environment.push_back ("DISPLAY=" + display.name());
-            app = std::make_unique<ChildProgram> (program, arguments, environment);
+            app = std::make_unique<ChildProgram> (program, arguments, environment, errorLog.string());
             ASSERT_TRUE (app->started()) << "could not start " << program;
 
             mainWindow = waitForSettledWindow (display.connection(), "Quillory");
@@ -73,7 +86,29 @@ namespace testsupport
             EXPECT_EQ (app->exitStatus(), 0);
         }
 
+        /** What a sanitizer, a JUCE assertion or JUCE's leak detector prints when it finds a
+            fault; a debug build prints other things as well. */
+        static void expectNoFaultReportedIn (const std::filesystem::path& log)
+        {
+            std::ifstream in (log, std::ios::binary);
+            std::stringstream content;
+            content << in.rdbuf();
+            const auto text = content.str();
+
+            for (const auto* report : { "JUCE Assertion failure", "Leaked objects detected", "Sanitizer", "runtime error:" })
+                EXPECT_EQ (text.find (report), std::string::npos) << "the program reported \"" << report << "\":\n"
+                                                                  << text;
+        }
+
+        static std::filesystem::path newErrorLogPath()
+        {
+            static std::atomic<int> count { 0 };
+            return std::filesystem::temp_directory_path()
+                   / ("quillory-app-" + std::to_string (getpid()) + "-" + std::to_string (++count) + ".log");
+        }
+
         VirtualDisplay display;
+        const std::filesystem::path errorLog = newErrorLogPath();
         std::unique_ptr<ChildProgram> app;
         WindowId mainWindow = 0;
     };

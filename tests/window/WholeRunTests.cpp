@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,36 +53,67 @@ namespace
         return parts;
     }
 
-    /** Stand-ins for zenity and xdg-open that record every call in a folder. */
+    /** Stand-ins for zenity and xdg-open that record every call in a folder.
+
+        They call other programs by their full paths, so a test can leave everything else off
+        the program's PATH.
+    */
     class RecordingStandIns
     {
     public:
         explicit RecordingStandIns (const fs::path& root)
-            : bin (root / "bin"), calls (root / "calls"), answers (root / "chooser-answers")
+            : bin (root / "bin"), calls (root / "calls"), answers (root / "chooser-answers"), openerPidFile (root / "xdg-open.pid")
         {
             fs::create_directories (bin);
             fs::create_directories (calls);
-            writeFile (answers, "");
+            fs::create_directories (answers);
 
-            // Each chooser run takes the next answer: a folder path, or CANCEL.
+            // Each chooser run takes the next answer: a path, printed exactly and followed by one
+            // line feed as zenity does; a cancel (exit status 1); or an error (255).
             writeScript ("zenity",
                          recordCall ("zenity")
-                             + "answer=$(head -n 1 \"" + answers.string() + "\")\n"
-                             + "sed -i 1d \"" + answers.string() + "\"\n"
-                             + "[ \"$answer\" = CANCEL ] && exit 1\n"
-                             + "printf '%s\\n' \"$answer\"\n");
+                             + "answer=$(/bin/ls \"" + answers.string() + "\" | /usr/bin/head -n 1)\n"
+                             + "[ -n \"$answer\" ] || exit 1\n"
+                             + "taken=\"" + (root / "taken-answer").string() + "\"\n"
+                             + "/bin/mv \"" + answers.string() + "/$answer\" \"$taken\"\n"
+                             + "case \"$answer\" in *.cancel) exit 1 ;; *.error) exit 255 ;; esac\n"
+                             + "/bin/cat \"$taken\"\n"
+                             + "printf '\\n'\n");
 
             writeScript ("xdg-open", recordCall ("xdg-open"));
         }
 
-        void answerChooserWith (const std::vector<std::string>& lines)
+        /** The chooser's answers, in order: a folder's path (any bytes), CANCEL or ERROR. */
+        void answerChooserWith (const std::vector<std::string>& answersInOrder)
         {
-            std::string text;
+            int number = 0;
 
-            for (const auto& line : lines)
-                text += line + "\n";
+            for (const auto& answer : answersInOrder)
+            {
+                char name[16];
+                std::snprintf (name, sizeof (name), "%03d", ++number);
+                const auto kind = answer == "CANCEL" ? ".cancel" : answer == "ERROR" ? ".error"
+                                                                                     : ".path";
+                writeFile (answers / (std::string (name) + kind), kind == std::string (".path") ? answer : "");
+            }
+        }
 
-            writeFile (answers, text);
+        void removeChooser() { fs::remove (bin / "zenity"); }
+
+        /** Makes xdg-open stay, as one that runs the file manager in the foreground does. */
+        void makeOpenerStayRunning()
+        {
+            const auto pidFile = openerPidFile.string();
+            writeScript ("xdg-open",
+                         recordCall ("xdg-open")
+                             + "echo $$ > \"" + pidFile + ".part\" && /bin/mv \"" + pidFile + ".part\" \"" + pidFile + "\"\n"
+                             + "exec /bin/sleep 30\n");
+        }
+
+        /** The process id of an xdg-open that stays, once it has started, or 0. */
+        int openerPid() const
+        {
+            return fs::exists (openerPidFile) ? std::atoi (readFile (openerPidFile).c_str()) : 0;
         }
 
         /** The arguments of each finished call of a stand-in, oldest first. */
@@ -105,19 +138,23 @@ namespace
             return result;
         }
 
+        /** The stand-ins first, then the machine's own programs. */
         std::string pathVariable() const
         {
             const auto* existing = std::getenv ("PATH");
             return "PATH=" + bin.string() + ":" + (existing != nullptr ? existing : "/usr/bin:/bin");
         }
 
+        /** The stand-ins and nothing else. */
+        std::string pathVariableWithStandInsOnly() const { return "PATH=" + bin.string(); }
+
     private:
         // Calls are numbered by the nanosecond clock so they sort in the order they were made,
         // and each record is written aside first so that a reader never sees half of one.
         std::string recordCall (const std::string& program) const
         {
-            return "call=\"" + calls.string() + "/" + program + ".$(date +%s%N)\"\n"
-                   + "printf '%s\\0' \"$@\" > \"$call.part\" && mv \"$call.part\" \"$call\"\n";
+            return "call=\"" + calls.string() + "/" + program + ".$(/bin/date +%s%N)\"\n"
+                   + "printf '%s\\0' \"$@\" > \"$call.part\" && /bin/mv \"$call.part\" \"$call\"\n";
         }
 
         void writeScript (const std::string& name, const std::string& body)
@@ -127,7 +164,7 @@ namespace
             fs::permissions (script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
         }
 
-        fs::path bin, calls, answers;
+        fs::path bin, calls, answers, openerPidFile;
     };
 
     // Panel coordinates of the controls' centres.
@@ -167,15 +204,18 @@ namespace
 
         void TearDown() override
         {
-            app.reset();
+            AppOnVirtualDisplay::TearDown();
+
+            if (standIns != nullptr && standIns->openerPid() > 0)
+                kill (standIns->openerPid(), SIGKILL);
 
             if (! root.empty())
                 fs::remove_all (root);
         }
 
-        void startApp()
+        void startApp (const std::string& pathVariable = {})
         {
-            ASSERT_NO_FATAL_FAILURE (AppOnVirtualDisplay::startApp ({}, { standIns->pathVariable(), "HOME=" + root.string() }));
+            ASSERT_NO_FATAL_FAILURE (AppOnVirtualDisplay::startApp ({}, { pathVariable.empty() ? standIns->pathVariable() : pathVariable, "HOME=" + root.string() }));
             ASSERT_EQ (windows().size(), 1u) << "more than the main window appeared";
             origin = testsupport::geometryOf (display.connection(), mainWindow);
         }
@@ -301,6 +341,62 @@ namespace
         {
             return waitForApp ([&]
                                { return ! standIns->callsOf (program).empty(); });
+        }
+
+        /** The program's own threads, read from /proc. */
+        int threadsOfApp() const
+        {
+            const auto task = fs::path ("/proc") / std::to_string (app->processId()) / "task";
+            return (int) std::distance (fs::directory_iterator (task), fs::directory_iterator());
+        }
+
+        /** The parent of a process and its state letter, read from /proc. */
+        static std::pair<int, char> parentAndStateOf (int pid)
+        {
+            const auto stat = readFile (fs::path ("/proc") / std::to_string (pid) / "stat");
+            const auto afterName = stat.rfind (')');
+
+            if (afterName == std::string::npos)
+                return { -1, '?' };
+
+            std::istringstream fields (stat.substr (afterName + 1));
+            char state = '?';
+            int parent = -1;
+            fields >> state >> parent;
+            return { parent, state };
+        }
+
+        int zombieChildrenOfApp() const
+        {
+            int zombies = 0;
+
+            for (const auto& entry : fs::directory_iterator ("/proc"))
+            {
+                const auto name = entry.path().filename().string();
+
+                if (name.find_first_not_of ("0123456789") != std::string::npos)
+                    continue;
+
+                const auto [parent, state] = parentAndStateOf (std::atoi (name.c_str()));
+                zombies += parent == app->processId() && state == 'Z' ? 1 : 0;
+            }
+
+            return zombies;
+        }
+
+        /** Waits for a window with the title, other than the main window; 0 if none came. */
+        testsupport::WindowId waitForWindowTitled (const std::string& title)
+        {
+            testsupport::WindowId found = 0;
+
+            waitForApp ([&]
+                        {
+                            for (auto w : testsupport::findTopLevelWindows (display.connection(), title))
+                                if (w != mainWindow)
+                                    found = w;
+                            return found != 0; });
+
+            return found;
         }
 
         fs::path root;
@@ -493,4 +589,121 @@ TEST_F (WholeRun, PaintsTheBlackPanelWithItsHeadingPromotionAndLogo)
 
     EXPECT_EQ (countPixels (pixels, 0, 0, 600, 300, black) + countPixels (pixels, 0, 0, 600, 300, notBlack), 600 * 300);
     closeAppExpectingStatusZero();
+}
+
+TEST_F (WholeRun, TheChosenFolderIsUsedExactlyWithBlanksAndALineFeedInItsName)
+{
+    const auto sibling = makeSampleFolder ("Kit", { "other.wav" });
+    const auto folder = makeSampleFolder (" Kit\nB ", { "b.wav", "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    browse();
+    clickAt (createButton);
+
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_EQ (readFile (folder / " Kit\nB .dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
+    EXPECT_FALSE (fs::exists (sibling / "Kit.dspreset")) << "the preset went to the folder without the blanks";
+    closeMessageBox (messageBox);
+
+    ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
+    EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { folder.string() } }));
+    closeAppExpectingStatusZero();
+}
+
+TEST_F (WholeRun, AFolderWhosePathIsNotUtf8GetsAWarningAndNothingIsWritten)
+{
+    const auto folder = makeSampleFolder (std::string ("\x80") + "cello", { "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    clickAt (browseButton);
+    const auto warning = waitForMessageBox();
+    ASSERT_NE (warning, 0u) << "no warning after Browse";
+    EXPECT_EQ (standIns->callsOf ("zenity").size(), 1u);
+    closeMessageBox (warning);
+
+    // The label went back to "(No folder defined)", so Create only asks for a folder.
+    clickAt (createButton);
+    const auto noFolder = waitForMessageBox();
+    ASSERT_NE (noFolder, 0u) << "no warning after Create";
+    closeMessageBox (noFolder);
+
+    letAppRun (500ms);
+    EXPECT_EQ (std::distance (fs::directory_iterator (folder), fs::directory_iterator()), 1) << "something was written";
+    expectNoPresetAndNothingOpened (folder);
+    closeAppExpectingStatusZero();
+}
+
+struct ChooserFailure
+{
+    const char* description;
+    bool chooserThere;
+};
+
+std::ostream& operator<< (std::ostream& out, const ChooserFailure& c) { return out << c.description; }
+
+class ChooserFailures : public WholeRun, public testing::WithParamInterface<ChooserFailure>
+{
+};
+
+TEST_P (ChooserFailures, OfferJuceOwnFolderDialogInstead)
+{
+    if (GetParam().chooserThere)
+        standIns->answerChooserWith ({ "ERROR" });
+    else
+        standIns->removeChooser();
+
+    ASSERT_NO_FATAL_FAILURE (startApp (standIns->pathVariableWithStandInsOnly()));
+
+    clickAt (browseButton);
+    const auto dialog = waitForWindowTitled ("Open Folder");
+    ASSERT_NE (dialog, 0u) << "no folder dialog appeared";
+    EXPECT_EQ (standIns->callsOf ("zenity").size(), GetParam().chooserThere ? 1u : 0u);
+
+    testsupport::focusWindow (display.connection(), dialog);
+    xdotool ({ "key", "Escape" });
+    EXPECT_TRUE (waitForApp ([this]
+                             { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); }))
+        << "Escape did not close the folder dialog";
+
+    closeAppExpectingStatusZero();
+}
+
+INSTANTIATE_TEST_SUITE_P (WholeRun,
+                          ChooserFailures,
+                          testing::Values (ChooserFailure { "neither zenity nor kdialog", false },
+                                           ChooserFailure { "zenity exits with an error", true }),
+                          [] (const testing::TestParamInfo<ChooserFailure>& param)
+                          { return param.param.chooserThere ? std::string ("chooserFails") : std::string ("noChooser"); });
+
+TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImmediate)
+{
+    const auto folder = makeSampleFolder ("Piano", { "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    standIns->makeOpenerStayRunning();
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    browse();
+    letAppRun (300ms);
+    const auto threadsBefore = threadsOfApp();
+
+    clickAt (createButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    closeMessageBox (messageBox);
+
+    ASSERT_TRUE (waitForApp ([this]
+                             { return standIns->openerPid() > 0; }))
+        << "xdg-open did not start";
+    letAppRun (500ms);
+
+    EXPECT_NE (parentAndStateOf (standIns->openerPid()).first, app->processId()) << "xdg-open is still a child of the program";
+    EXPECT_EQ (threadsOfApp(), threadsBefore) << "a thread was left behind";
+    EXPECT_EQ (zombieChildrenOfApp(), 0);
+
+    const auto closing = std::chrono::steady_clock::now();
+    closeAppExpectingStatusZero();
+    EXPECT_LT (std::chrono::steady_clock::now() - closing, 5s) << "quitting waited for the file manager";
 }
