@@ -62,7 +62,7 @@ namespace
     {
     public:
         explicit RecordingStandIns (const fs::path& root)
-            : bin (root / "bin"), calls (root / "calls"), answers (root / "chooser-answers"), openerPidFile (root / "xdg-open.pid")
+            : root (root), bin (root / "bin"), calls (root / "calls"), answers (root / "chooser-answers"), openerPidFile (root / "xdg-open.pid")
         {
             fs::create_directories (bin);
             fs::create_directories (calls);
@@ -71,7 +71,8 @@ namespace
             // Each chooser run takes the next answer: a path, printed exactly and followed by one
             // line feed as zenity does; a cancel (exit status 1); or an error (255).
             writeScript ("zenity",
-                         recordCall ("zenity")
+                         recordCall()
+                             + "[ -f \"" + (root / "chooser-delay").string() + "\" ] && /bin/sleep \"$(/bin/cat \"" + (root / "chooser-delay").string() + "\")\"\n"
                              + "answer=$(/bin/ls \"" + answers.string() + "\" | /usr/bin/head -n 1)\n"
                              + "[ -n \"$answer\" ] || exit 1\n"
                              + "taken=\"" + (root / "taken-answer").string() + "\"\n"
@@ -80,7 +81,7 @@ namespace
                              + "/bin/cat \"$taken\"\n"
                              + "printf '\\n'\n");
 
-            writeScript ("xdg-open", recordCall ("xdg-open"));
+            writeScript ("xdg-open", recordCall());
         }
 
         /** The chooser's answers, in order: a folder's path (any bytes), CANCEL or ERROR. */
@@ -98,14 +99,20 @@ namespace
             }
         }
 
+        /** Makes the chooser wait before it answers, as a person takes time to choose. */
+        void delayChooserAnswers (const std::string& seconds) { writeFile (root / "chooser-delay", seconds); }
+
         void removeChooser() { fs::remove (bin / "zenity"); }
+
+        /** Leaves kdialog as the only chooser: it answers as zenity does. */
+        void replaceZenityWithKdialog() { fs::rename (bin / "zenity", bin / "kdialog"); }
 
         /** Makes xdg-open stay, as one that runs the file manager in the foreground does. */
         void makeOpenerStayRunning()
         {
             const auto pidFile = openerPidFile.string();
             writeScript ("xdg-open",
-                         recordCall ("xdg-open")
+                         recordCall()
                              + "echo $$ > \"" + pidFile + ".part\" && /bin/mv \"" + pidFile + ".part\" \"" + pidFile + "\"\n"
                              + "exec /bin/sleep 30\n");
         }
@@ -149,11 +156,12 @@ namespace
         std::string pathVariableWithStandInsOnly() const { return "PATH=" + bin.string(); }
 
     private:
-        // Calls are numbered by the nanosecond clock so they sort in the order they were made,
-        // and each record is written aside first so that a reader never sees half of one.
-        std::string recordCall (const std::string& program) const
+        // Calls are filed under the name the script was started by, numbered by the nanosecond
+        // clock so they sort in the order they were made, and each record is written aside
+        // first so that a reader never sees half of one.
+        std::string recordCall() const
         {
-            return "call=\"" + calls.string() + "/" + program + ".$(/bin/date +%s%N)\"\n"
+            return "call=\"" + calls.string() + "/$(/usr/bin/basename \"$0\").$(/bin/date +%s%N)\"\n"
                    + "printf '%s\\0' \"$@\" > \"$call.part\" && /bin/mv \"$call.part\" \"$call\"\n";
         }
 
@@ -164,7 +172,7 @@ namespace
             fs::permissions (script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
         }
 
-        fs::path bin, calls, answers, openerPidFile;
+        fs::path root, bin, calls, answers, openerPidFile;
     };
 
     // Panel coordinates of the controls' centres.
@@ -277,15 +285,15 @@ namespace
             what it answered, so the next click does not land while the chooser is still open.
             The answer must change the label's text.
         */
-        void browse()
+        void browse (const std::string& chooser = "zenity")
         {
-            const auto callsBefore = standIns->callsOf ("zenity").size();
+            const auto callsBefore = standIns->callsOf (chooser).size();
             const auto labelBefore = folderLabelPixels();
 
             clickAt (browseButton);
 
             EXPECT_TRUE (waitForApp ([&]
-                                     { return standIns->callsOf ("zenity").size() > callsBefore
+                                     { return standIns->callsOf (chooser).size() > callsBefore
                                               && folderLabelPixels() != labelBefore; }))
                 << "the folder label did not change after Browse";
         }
@@ -706,4 +714,54 @@ TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImm
     const auto closing = std::chrono::steady_clock::now();
     closeAppExpectingStatusZero();
     EXPECT_LT (std::chrono::steady_clock::now() - closing, 5s) << "quitting waited for the file manager";
+}
+
+TEST_F (WholeRun, WithoutZenityKdialogIsTheChooser)
+{
+    const auto folder = makeSampleFolder ("Piano", { "a.wav" });
+    standIns->replaceZenityWithKdialog();
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp (standIns->pathVariableWithStandInsOnly()));
+
+    browse ("kdialog");
+
+    const auto calls = standIns->callsOf ("kdialog");
+    ASSERT_EQ (calls.size(), 1u);
+    ASSERT_GE (calls[0].size(), 2u);
+    EXPECT_EQ (calls[0].front(), "--title=Open Folder");
+    EXPECT_EQ (calls[0].back(), "--getexistingdirectory");
+
+    clickAt (createButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_TRUE (fs::exists (folder / "Piano.dspreset"));
+    closeMessageBox (messageBox);
+    closeAppExpectingStatusZero();
+}
+
+TEST_F (WholeRun, WhileTheChooserIsOpenThePanelTakesNoClicks)
+{
+    const auto folder = makeSampleFolder ("Piano", { "a.wav" });
+    standIns->delayChooserAnswers ("3");
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    clickAt (browseButton);
+    ASSERT_TRUE (waitForApp ([this]
+                             { return ! standIns->callsOf ("zenity").empty(); }));
+    clickAt (createButton);
+    clickAt (helpButton);
+    letAppRun (1s);
+    EXPECT_EQ (windows().size(), 1u) << "a click reached the panel while the chooser was open";
+
+    // Once the chooser has answered, the panel works as before.
+    EXPECT_TRUE (waitForApp ([this]
+                             { return fs::exists (root / "taken-answer"); }));
+    letAppRun (500ms);
+    clickAt (createButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_TRUE (fs::exists (folder / "Piano.dspreset"));
+    closeMessageBox (messageBox);
+    closeAppExpectingStatusZero();
 }
