@@ -16,6 +16,8 @@ packages=(
     desktop-file-utils appstream lintian dpkg-dev file
     # the 64-bit Windows build: MinGW-w64, zlib for it, Wine and resource tools
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 icoutils
+    # the Windows installer
+    nsis
 )
 
 missing=()

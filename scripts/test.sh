@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Quillory with its tests and runs every test.
 # The window tests start their own virtual display (Xvfb), so none is needed here.
-# A sanitizer build and the Windows build are tested as well (see scripts/build-windows.sh).
+# A sanitizer build and the Windows build are tested as well (see scripts/build-windows.sh),
+# and the release downloads are made last (scripts/package.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,3 +25,6 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:hal
 # The 64-bit Windows program, cross-built here: its resources, and its unit tests and window
 # under Wine.
 "$root/scripts/build-windows.sh" --test
+
+# The release downloads, made from the builds above, and their checksums.
+"$root/scripts/package.sh"

@@ -31,9 +31,20 @@ add_test (NAME windows.preset_unit_tests COMMAND quillory_preset_tests)
 set_tests_properties (windows.preset_unit_tests PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600)
 
 add_test (NAME windows.executable_resources
-          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-resources.sh $<TARGET_FILE:Quillory> ${CMAKE_SOURCE_DIR}/resources/Quillory.manifest)
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-resources.sh $<TARGET_FILE:Quillory> ${CMAKE_SOURCE_DIR}/resources/windows/Quillory.manifest)
 set_tests_properties (windows.executable_resources PROPERTIES TIMEOUT 120)
 
 add_test (NAME windows.program_under_wine
           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-wine-window.sh $<TARGET_FILE:Quillory>)
 set_tests_properties (windows.program_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)
+
+# The downloads made from this build (resources/windows/Package.cmake).
+if (MAKENSIS)
+    add_test (NAME windows.installer_under_wine
+              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-installer.sh ${QUILLORY_INSTALLER} $<TARGET_FILE:Quillory> ${PROJECT_VERSION})
+    set_tests_properties (windows.installer_under_wine PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+endif()
+
+add_test (NAME windows.portable_zip_under_wine
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-portable-zip.sh ${QUILLORY_PORTABLE_ZIP} $<TARGET_FILE:Quillory> ${PROJECT_VERSION})
+set_tests_properties (windows.portable_zip_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Windows installer: it carries the program's icon and a version record of its own.
+# Under Wine, in a prefix of its own: a silent install puts the files, the Start-menu
+# shortcut and the uninstall entry in place, and the installed program opens its window;
+# installing again replaces it in place; /D= picks another folder; a silent uninstall
+# leaves nothing of ours behind and every file of the user's where it was.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+setup="$1"
+exe="$2"
+version="$3"
+wine=/usr/lib/wine/wine64
+wineserver="$(dirname "$wine")/wineserver"
+work="$(mktemp -d)"
+
+export WINEPREFIX="$work/prefix" HOME="$work/home" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$HOME"
+
+cleanup() {
+    "$wineserver" -k 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/wine.log" ] && tail -n 20 "$work/wine.log" >&2
+    exit 1
+}
+
+# Runs a Windows program and waits until it and everything it started have ended (an
+# uninstaller copies itself aside and runs the copy).
+run() {
+    local status=0
+    timeout 300 "$wine" "$@" >> "$work/wine.log" 2>&1 || status=$?
+    timeout 300 "$wineserver" -w || true
+    return "$status"
+}
+
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillory'
+drive="$WINEPREFIX/drive_c"
+default_folder="$drive/Program Files/Quillory"
+shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillory.lnk"
+
+# The data of one value of the uninstall entry, as reg.exe prints it.
+value_of() {
+    "$wine" reg query "$key" /v "$1" /reg:64 2> /dev/null | tr -d '\r' \
+        | awk -v name="$1" '$1 == name { sub (/^ *[^ ]+ +[^ ]+ +/, ""); print }'
+}
+
+expect_value() {
+    local actual
+    actual="$(value_of "$1")"
+    [ "$actual" = "$2" ] || fail "$1 is '$actual', not '$2'"
+}
+
+has_crlf_lines_only() {
+    awk '! /\r$/ { bad = 1 } END { exit bad }' "$1" && [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' ')" = "0d0a" ]
+}
+
+expect_installed_in() {
+    local folder="$1" windows_folder="$2"
+    cmp -s "$folder/Quillory.exe" "$exe" || fail "Quillory.exe is missing from $folder or differs from the build"
+    [ -f "$folder/LICENSE.txt" ] && has_crlf_lines_only "$folder/LICENSE.txt" || fail "no LICENSE.txt with CRLF line ends in $folder"
+    [ -f "$folder/Uninstall.exe" ] || fail "no uninstaller in $folder"
+    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 3 ] || fail "$folder holds more than the program, its licence and the uninstaller"
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+
+    expect_value DisplayName "Quillory"
+    expect_value DisplayVersion "$version"
+    expect_value Publisher "Kelvaro"
+    expect_value DisplayIcon "$windows_folder\\Quillory.exe,0"
+    expect_value UninstallString "\"$windows_folder\\Uninstall.exe\""
+    expect_value QuietUninstallString "\"$windows_folder\\Uninstall.exe\" /S"
+    expect_value InstallLocation "$windows_folder"
+    expect_value NoModify "0x1"
+    expect_value NoRepair "0x1"
+    [ "$(value_of EstimatedSize)" != "" ] && [ "$(($(value_of EstimatedSize)))" -gt 1000 ] || fail "EstimatedSize is '$(value_of EstimatedSize)'"
+}
+
+expect_uninstalled_from() {
+    [ ! -e "$1" ] || fail "$1 is still there: $(find "$1" | tr '\n' ' ')"
+    [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
+    "$wine" reg query "$key" /reg:64 > /dev/null 2>&1 && fail "the uninstall entry is still there"
+    return 0
+}
+
+# The installer's own resources: the program's icon and a version record of its own.
+wrestool -x --type=14 --name=IDI_ICON1 "$exe" > "$work/program.ico"
+installer_icon="$(wrestool -l "$setup" | sed -n "s/.*--type=14 --name=\([0-9A-Za-z_']*\).*/\1/p" | head -n 1 | tr -d "'")"
+wrestool -x --type=14 --name="$installer_icon" "$setup" > "$work/installer.ico"
+cmp -s "$work/program.ico" "$work/installer.ico" || fail "the installer does not carry the program's icon"
+
+wrestool -x --raw --type=16 "$setup" > "$work/version.bin"
+version_strings="|$(strings -el "$work/version.bin" | tr '\n' '|')"
+for entry in "CompanyName|Kelvaro" "FileDescription|Quillory Setup" "FileVersion|$version" "ProductName|Quillory" "ProductVersion|$version"; do
+    grep -qF "|$entry|" <<< "$version_strings" || fail "the installer's version record lacks $entry: $version_strings"
+done
+IFS=. read -r major minor patch <<< "$version"
+file_version="$(printf '%08x %08x' $(((major << 16) | minor)) $((patch << 16)))"
+grep -q "feef04bd [0-9a-f]* $file_version" <<< "$(od -An -tx4 -v "$work/version.bin" | tr -s ' \n' ' ')" \
+    || fail "the installer's file version is not $version.0"
+
+run wineboot --init || fail "the Wine prefix could not be made"
+
+echo "silent install"
+run "$setup" /S || fail "the silent install failed"
+expect_installed_in "$default_folder" 'C:\Program Files\Quillory'
+
+echo "the installed program"
+"$here/check-wine-window.sh" "$default_folder/Quillory.exe"
+
+echo "installing again over it"
+run "$setup" /S || fail "installing again failed"
+expect_installed_in "$default_folder" 'C:\Program Files\Quillory'
+
+# A preset the user wrote before uninstalling.
+documents="$drive/users/$(id -un)/Documents"
+mkdir -p "$documents/Kit"
+echo "user's preset" > "$documents/Kit/Kit.dspreset"
+
+echo "silent uninstall"
+run "$default_folder/Uninstall.exe" /S || fail "the silent uninstall failed"
+expect_uninstalled_from "$default_folder"
+[ "$(cat "$documents/Kit/Kit.dspreset" 2> /dev/null)" = "user's preset" ] || fail "the uninstaller touched the user's preset"
+
+echo "installing into a folder of the user's choice"
+run "$setup" /S '/D=C:\Tools\Quillory' || fail "the install with /D= failed"
+expect_installed_in "$drive/Tools/Quillory" 'C:\Tools\Quillory'
+echo "mine" > "$drive/Tools/Quillory/Mine.dspreset"
+run "$drive/Tools/Quillory/Uninstall.exe" /S || fail "the silent uninstall failed"
+[ "$(find "$drive/Tools/Quillory" -mindepth 1)" = "$drive/Tools/Quillory/Mine.dspreset" ] \
+    || fail "the uninstaller did not leave exactly the user's file in the folder"
+[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
+
+echo "the installer: files, shortcut, uninstall entry, window, reinstall and uninstall as specified"
