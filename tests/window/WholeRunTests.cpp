@@ -765,3 +765,86 @@ TEST_F (WholeRun, WhileTheChooserIsOpenThePanelTakesNoClicks)
     closeMessageBox (messageBox);
     closeAppExpectingStatusZero();
 }
+
+namespace
+{
+    const fs::path mouseRunGolden = fs::path (QUILLORY_GOLDEN_DIR) / "panel-after-mouse-run.png";
+
+    /** A picture as 0xRRGGBB pixels, read with ImageMagick. */
+    testsupport::WindowPixels readPicture (const fs::path& png)
+    {
+        testsupport::WindowPixels picture;
+        const auto command = "convert '" + png.string() + "' -depth 8 rgb:- 2>/dev/null";
+        auto* pipe = popen (command.c_str(), "r");
+
+        if (pipe == nullptr)
+            return picture;
+
+        std::vector<unsigned char> bytes;
+        unsigned char buffer[65536];
+
+        for (size_t n; (n = fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
+            bytes.insert (bytes.end(), buffer, buffer + n);
+
+        pclose (pipe);
+        picture.width = 600;
+        picture.height = (int) (bytes.size() / 3 / 600);
+
+        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+            picture.rgb.push_back ((unsigned int) (bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
+
+        return picture;
+    }
+
+    void writePicture (const testsupport::WindowPixels& picture, const fs::path& png)
+    {
+        const auto command = "convert -size " + std::to_string (picture.width) + "x" + std::to_string (picture.height)
+                             + " -depth 8 rgb:- '" + png.string() + "'";
+        auto* pipe = popen (command.c_str(), "w");
+        ASSERT_NE (pipe, nullptr);
+
+        for (auto rgb : picture.rgb)
+        {
+            const unsigned char pixel[] = { (unsigned char) (rgb >> 16), (unsigned char) (rgb >> 8), (unsigned char) rgb };
+            fwrite (pixel, 1, 3, pipe);
+        }
+
+        ASSERT_EQ (pclose (pipe), 0);
+    }
+} // namespace
+
+// The golden picture was taken of the panel before keyboard focus was ever drawn; set
+// QUILLORY_WRITE_GOLDEN=1 to take it anew.
+TEST_F (WholeRun, AMouseOnlyRunLeavesThePanelLookingExactlyAsItAlwaysHas)
+{
+    standIns->answerChooserWith ({ "CANCEL" });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    clickAt (browseButton);
+    ASSERT_TRUE (waitForCallsOf ("zenity"));
+    letAppRun (300ms);
+
+    for (auto button : { createButton, helpButton })
+    {
+        clickAt (button);
+        const auto messageBox = waitForMessageBox();
+        ASSERT_NE (messageBox, 0u) << "no message";
+
+        // The box's one button, OK, sits centred near its bottom edge.
+        const auto box = testsupport::geometryOf (display.connection(), messageBox);
+        xdotool ({ "mousemove", std::to_string (box.x + box.width / 2), std::to_string (box.y + box.height - 38), "click", "1" });
+        ASSERT_TRUE (waitForApp ([this]
+                                 { return windows().size() == 1; }))
+            << "OK did not close the message";
+    }
+
+    movePointerOffTheControls();
+    const auto pixels = captureSettledWindow();
+
+    if (std::getenv ("QUILLORY_WRITE_GOLDEN") != nullptr)
+        writePicture (pixels, mouseRunGolden);
+
+    const auto golden = readPicture (mouseRunGolden);
+    EXPECT_TRUE (pixels == golden) << "the panel differs from " << mouseRunGolden << ": " << differenceBounds (golden, pixels);
+    closeAppExpectingStatusZero();
+}
