@@ -99,6 +99,27 @@ namespace
         return p[0];
     }
 
+    /** Decodes the whole name: a unit sequence that does not decode outweighs a character
+        that XML does not allow. */
+    template <typename Unit>
+    FileNameProblem checkUnits (const Unit* units, size_t count, char32_t (*decode) (const Unit*, size_t, size_t&) noexcept) noexcept
+    {
+        auto problem = FileNameProblem::none;
+
+        for (size_t i = 0, length = 0; i < count; i += length)
+        {
+            const auto c = decode (units + i, count - i, length);
+
+            if (c == notDecoded)
+                return FileNameProblem::invalidEncoding;
+
+            if (! isAllowedInXml (c))
+                problem = FileNameProblem::characterNotAllowedInXml;
+        }
+
+        return problem;
+    }
+
     void appendHexEscape (std::string& out, const char* prefix, unsigned int value, int digits)
     {
         static const char hex[] = "0123456789ABCDEF";
@@ -142,39 +163,12 @@ namespace
 
 FileNameProblem checkFileName (const char* bytes, size_t numBytes) noexcept
 {
-    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
-    auto problem = FileNameProblem::none;
-
-    for (size_t i = 0, length = 0; i < numBytes; i += length)
-    {
-        const auto c = decodeUtf8 (p + i, numBytes - i, length);
-
-        if (c == notDecoded)
-            return FileNameProblem::invalidEncoding;
-
-        if (! isAllowedInXml (c))
-            problem = FileNameProblem::characterNotAllowedInXml;
-    }
-
-    return problem;
+    return checkUnits (reinterpret_cast<const unsigned char*> (bytes), numBytes, decodeUtf8);
 }
 
 FileNameProblem checkFileName (const char16_t* units, size_t numUnits) noexcept
 {
-    auto problem = FileNameProblem::none;
-
-    for (size_t i = 0, length = 0; i < numUnits; i += length)
-    {
-        const auto c = decodeUtf16 (units + i, numUnits - i, length);
-
-        if (c == notDecoded)
-            return FileNameProblem::invalidEncoding;
-
-        if (! isAllowedInXml (c))
-            problem = FileNameProblem::characterNotAllowedInXml;
-    }
-
-    return problem;
+    return checkUnits (units, numUnits, decodeUtf16);
 }
 
 juce::String readableFileName (const char* bytes, size_t numBytes)
