@@ -50,6 +50,10 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new DialogComponent(), true);
+
+    // The keyboard focus goes on to the panel when the window gets it, so that Tab moves it
+    // through the panel's controls from the start.
+    setWantsKeyboardFocus (false);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
 

@@ -59,6 +59,109 @@ namespace
         label.setJustificationType (juce::Justification::centredLeft);
         label.setEditable (false, false, false);
     }
+
+    /** The light blue of the promotional line: more than 10:1 against the black panel. */
+    const juce::Colour focusOutlineColour (0xff00c4ff);
+
+    /** The folder label, which a screen reader names "Folder" and reads the path as its value
+        (a plain label offers its text as its name).
+    */
+    class FolderLabel : public juce::Label
+    {
+    public:
+        FolderLabel()
+            : juce::Label ("labelFolder")
+        {
+            setTitle (TRANS ("Folder"));
+        }
+
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+        {
+            return std::make_unique<Handler> (*this);
+        }
+
+    private:
+        class PathValue : public juce::AccessibilityTextValueInterface
+        {
+        public:
+            explicit PathValue (juce::Label& labelToRead)
+                : label (labelToRead)
+            {
+            }
+
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return label.getText(); }
+            void setValueAsString (const juce::String&) override {}
+
+        private:
+            juce::Label& label;
+        };
+
+        class Handler : public juce::AccessibilityHandler
+        {
+        public:
+            explicit Handler (juce::Label& label)
+                : juce::AccessibilityHandler (label, juce::AccessibilityRole::label, {}, { std::make_unique<PathValue> (label) })
+            {
+            }
+        };
+    };
+
+    /** Tab and Shift+Tab visit a fixed list of controls, wrapping round at either end. */
+    class ListFocusTraverser : public juce::ComponentTraverser
+    {
+    public:
+        explicit ListFocusTraverser (std::vector<juce::Component*> stopsInOrder)
+            : stops (std::move (stopsInOrder))
+        {
+        }
+
+        juce::Component* getDefaultComponent (juce::Component* parent) override
+        {
+            const auto within = getAllComponents (parent);
+            return within.empty() ? nullptr : within.front();
+        }
+
+        juce::Component* getNextComponent (juce::Component* current) override { return step (current, 1); }
+        juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
+
+        std::vector<juce::Component*> getAllComponents (juce::Component* parent) override
+        {
+            std::vector<juce::Component*> within;
+
+            for (auto* stop : stops)
+                if (parent == nullptr || parent->isParentOf (stop))
+                    within.push_back (stop);
+
+            return within;
+        }
+
+    private:
+        juce::Component* step (juce::Component* current, int direction) const
+        {
+            const auto count = (int) stops.size();
+
+            if (count == 0)
+                return nullptr;
+
+            for (int i = 0; i < count; ++i)
+                if (stops[(size_t) i] == current || stops[(size_t) i]->isParentOf (current))
+                    return stops[(size_t) ((i + direction + count) % count)];
+
+            return direction > 0 ? stops.front() : stops.back();
+        }
+
+        std::vector<juce::Component*> stops;
+    };
+
+    juce::Label* valueBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    }
 } // namespace
 
 PanelDesktop PanelDesktop::real()
@@ -101,16 +204,15 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
         button = std::make_unique<juce::TextButton> (name);
         addAndMakeVisible (button.get());
         button->setTooltip (tooltip);
+        button->setDescription (tooltip);
         button->setButtonText (text);
         button->addListener (this);
         button->setBounds (bounds);
     };
 
-    auto addLabel = [this] (std::unique_ptr<juce::Label>& label,
-                            const juce::String& name,
-                            const juce::String& text)
+    auto addLabel = [this] (std::unique_ptr<juce::Label>& label, std::unique_ptr<juce::Label> made)
     {
-        label = std::make_unique<juce::Label> (name, text);
+        label = std::move (made);
         addAndMakeVisible (label.get());
         setUpLabel (*label);
     };
@@ -123,6 +225,7 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
         link = std::make_unique<juce::HyperlinkButton> (text, juce::URL (address));
         addAndMakeVisible (link.get());
         link->setTooltip (TRANS (address));
+        link->setDescription (TRANS (address));
         link->setButtonText (text);
         link->setBounds (bounds);
     };
@@ -132,19 +235,24 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     sliderStartKey = std::make_unique<juce::Slider> ("sliderStartKey");
     addAndMakeVisible (sliderStartKey.get());
     sliderStartKey->setTooltip (TRANS ("Middle C is 60"));
+    sliderStartKey->setTitle (TRANS ("Note number for first sample"));
+    sliderStartKey->setDescription (TRANS ("Middle C is 60"));
     sliderStartKey->setRange (0, 127, 1);
     sliderStartKey->setSliderStyle (juce::Slider::IncDecButtons);
     sliderStartKey->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 20);
     sliderStartKey->addListener (this);
     sliderStartKey->setBounds (8, 124, 128, 24);
 
-    addLabel (labelStartKey, "labelStartKey", TRANS ("Note number for first sample"));
+    addLabel (labelStartKey, std::make_unique<juce::Label> ("labelStartKey", TRANS ("Note number for first sample")));
     addTextButton (btnCreate, "btnCreate", TRANS ("Create"), TRANS ("Create Decent Sampler XML file"), { 8, 161, 128, 24 });
     addLink (linkHomePage, {}, WebAddresses::homePage, { 8, 268, 480, 24 });
+    linkHomePage->setTitle (TRANS ("Kelvaro home page"));
     addTextButton (btnHelp, "btnHelp", TRANS ("Help"), TRANS ("How to use this app"), { 504, 156, 80, 24 });
     addLink (linkDownload, TRANS ("Download Decent Sampler"), WebAddresses::download, { 392, 123, 200, 24 });
-    addLabel (labelFolder, "labelFolder", {});
+    addLabel (labelFolder, std::make_unique<FolderLabel>());
     addTextButton (btnLicense, "btnLicense", TRANS ("License"), TRANS ("View the EULA"), { 400, 156, 80, 24 });
+
+    setUpKeyboardUse();
 
     logoImage = juce::ImageCache::getFromMemory (QuilloryBinaryData::logo_png, QuilloryBinaryData::logo_pngSize);
 
@@ -156,6 +264,8 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
 
 DialogComponent::~DialogComponent()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (&focusWatcher);
+
     btnBrowse.reset();
     sliderStartKey.reset();
     labelStartKey.reset();
@@ -165,6 +275,124 @@ DialogComponent::~DialogComponent()
     linkDownload.reset();
     labelFolder.reset();
     btnLicense.reset();
+}
+
+std::vector<juce::Component*> DialogComponent::getKeyboardFocusOrder() const
+{
+    // As a reader takes the panel in: the left column from the top, the right column, then
+    // the link along the bottom.
+    return { btnBrowse.get(), sliderStartKey.get(), btnCreate.get(), linkDownload.get(), btnLicense.get(), btnHelp.get(), linkHomePage.get() };
+}
+
+void DialogComponent::setUpKeyboardUse()
+{
+    // The panel takes the focus when the window gets it, so that the first Tab goes to the
+    // first control; the selector is one stop, not its box and two buttons.
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    sliderStartKey->setWantsKeyboardFocus (true);
+
+    // Clicks on the controls reach mouseDown too; and the outline follows the focus.
+    addMouseListener (this, true);
+    juce::Desktop::getInstance().addFocusChangeListener (&focusWatcher);
+
+    // A number typed into the selector's box goes back to the selector once it is entered.
+    if (auto* valueBox = valueBoxOf (*sliderStartKey))
+    {
+        valueBox->onEditorHide = [this]
+        {
+            auto* focused = getCurrentlyFocusedComponent();
+
+            if (sliderStartKey->isShowing() && (focused == nullptr || sliderStartKey->isParentOf (focused)))
+                sliderStartKey->grabKeyboardFocus();
+        };
+    }
+}
+
+std::unique_ptr<juce::ComponentTraverser> DialogComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ListFocusTraverser> (getKeyboardFocusOrder());
+}
+
+juce::Component* DialogComponent::getFocusedControl() const
+{
+    if (auto* focused = getCurrentlyFocusedComponent())
+        for (auto* control : getKeyboardFocusOrder())
+            if (control == focused || control->isParentOf (focused))
+                return control;
+
+    return nullptr;
+}
+
+void DialogComponent::mouseDown (const juce::MouseEvent&)
+{
+    // The outline is for keyboard users: a click anywhere on the panel hides it again, so a
+    // mouse user's panel looks as it always has.
+    showFocusOutline (false);
+}
+
+void DialogComponent::showFocusOutline (bool shouldBeShown)
+{
+    focusOutlineShown = shouldBeShown;
+    repaint();
+}
+
+bool DialogComponent::keyPressed (const juce::KeyPress& key)
+{
+    // Tab and Shift+Tab are left to JUCE, which moves the focus along the traverser's order.
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+    {
+        showFocusOutline (true);
+        return false;
+    }
+
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    auto* control = getFocusedControl();
+
+    if (key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (control))
+        {
+            button->triggerClick();
+            return true;
+        }
+    }
+
+    const auto typed = key.getTextCharacter();
+
+    if (control == sliderStartKey.get() && getCurrentlyFocusedComponent() == sliderStartKey.get()
+        && (juce::CharacterFunctions::isDigit (typed) || typed == '-' || typed == '.'))
+    {
+        startTypingIntoStartKeyBox (typed);
+        return true;
+    }
+
+    return false;
+}
+
+void DialogComponent::startTypingIntoStartKeyBox (juce::juce_wchar firstCharacter)
+{
+    if (auto* valueBox = valueBoxOf (*sliderStartKey))
+    {
+        valueBox->showEditor();
+
+        if (auto* editor = valueBox->getCurrentTextEditor())
+            editor->insertTextAtCaret (juce::String::charToString (firstCharacter));
+    }
+}
+
+void DialogComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (! focusOutlineShown)
+        return;
+
+    if (auto* control = getFocusedControl())
+    {
+        g.setColour (focusOutlineColour);
+        g.drawRect (control->getBounds().expanded (2), 2);
+    }
 }
 
 void DialogComponent::paint (juce::Graphics& g)
@@ -191,6 +419,11 @@ void DialogComponent::resized()
 
 void DialogComponent::buttonClicked (juce::Button* button)
 {
+    // A message box or the chooser takes the keyboard focus; for a keyboard user it comes
+    // back to the control that had it. (A mouse user's click leaves the focus to the desktop,
+    // as it always has.)
+    const juce::Component::SafePointer<juce::Component> focusedBefore (focusOutlineShown ? getCurrentlyFocusedComponent() : nullptr);
+
     if (button == btnBrowse.get())
         browseForFolder();
     else if (button == btnCreate.get())
@@ -199,6 +432,10 @@ void DialogComponent::buttonClicked (juce::Button* button)
         showHelp();
     else if (button == btnLicense.get())
         openLicencePage();
+
+    if (focusedBefore != nullptr && isParentOf (focusedBefore) && focusedBefore->isShowing()
+        && ! focusedBefore->hasKeyboardFocus (false))
+        focusedBefore->grabKeyboardFocus();
 }
 
 void DialogComponent::sliderValueChanged (juce::Slider*)

@@ -42,7 +42,18 @@ public:
     ~DialogComponent() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    /** The controls in the order Tab visits them; Shift+Tab goes the other way. */
+    std::vector<juce::Component*> getKeyboardFocusOrder() const;
+
+    /** The control of that order that holds the keyboard focus, or nullptr. */
+    juce::Component* getFocusedControl() const;
 
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
@@ -58,6 +69,10 @@ private:
     void createPreset();
     void showHelp();
     void openLicencePage();
+
+    void setUpKeyboardUse();
+    void showFocusOutline (bool shouldBeShown);
+    void startTypingIntoStartKeyBox (juce::juce_wchar firstCharacter);
 
     juce::String presetTemplate;
 
@@ -75,6 +90,24 @@ private:
 
     juce::TooltipWindow tooltipWindow;
     PanelDesktop desktop;
+
+    /** Whether the focused control is outlined: only after the keyboard moved the focus. */
+    bool focusOutlineShown = false;
+
+    /** Repaints the panel whenever the keyboard focus moves, so the outline moves with it. */
+    struct FocusWatcher : public juce::FocusChangeListener
+    {
+        explicit FocusWatcher (juce::Component& panelToRepaint)
+            : panel (panelToRepaint)
+        {
+        }
+
+        void globalFocusChanged (juce::Component*) override { panel.repaint(); }
+
+        juce::Component& panel;
+    };
+
+    FocusWatcher focusWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogComponent)
 };

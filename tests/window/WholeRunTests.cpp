@@ -848,3 +848,118 @@ TEST_F (WholeRun, AMouseOnlyRunLeavesThePanelLookingExactlyAsItAlwaysHas)
     EXPECT_TRUE (pixels == golden) << "the panel differs from " << mouseRunGolden << ": " << differenceBounds (golden, pixels);
     closeAppExpectingStatusZero();
 }
+
+namespace
+{
+    struct OutlineSpot
+    {
+        const char* control;
+        Point ring; // a pixel of the focus outline's left edge
+    };
+
+    // Just left of each control's left edge, half way down.
+    constexpr OutlineSpot outlineSpots[] = {
+        { "Browse", { 7, 98 } },
+        { "selector", { 7, 136 } },
+        { "Create", { 7, 173 } },
+        { "Download", { 391, 135 } },
+        { "License", { 399, 168 } },
+        { "Help", { 503, 168 } },
+        { "home page", { 7, 280 } },
+    };
+
+    class KeyboardRun : public WholeRun
+    {
+    protected:
+        void press (const std::string& key)
+        {
+            xdotool ({ "key", key });
+            settle();
+        }
+
+        /** The control the focus outline is drawn round, "none", or "several". */
+        std::string outlinedControl()
+        {
+            const auto pixels = captureSettledWindow();
+            std::string found = "none";
+
+            for (const auto& spot : outlineSpots)
+                if (isNear (pixels.at (spot.ring.x, spot.ring.y), 0x00c4ff, 8))
+                    found = found == "none" ? spot.control : "several";
+
+            return found;
+        }
+
+        /** Where a desktop gives the focus back once a dialog of the program's has gone. */
+        void focusMainWindow()
+        {
+            testsupport::focusWindow (display.connection(), mainWindow);
+            settle();
+        }
+
+        void closeWithKey (testsupport::WindowId messageBox, const std::string& key)
+        {
+            testsupport::focusWindow (display.connection(), messageBox);
+            press (key);
+            EXPECT_TRUE (waitForApp ([this]
+                                     { return windows().size() == 1; }))
+                << key << " did not close the message box";
+        }
+    };
+} // namespace
+
+TEST_F (KeyboardRun, BrowseChooseNoteCreateAndHelpWithTheKeyboardAlone)
+{
+    const auto folder = makeSampleFolder ("Piano", { "b.wav", "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+    focusMainWindow();
+    EXPECT_EQ (outlinedControl(), "none");
+
+    press ("Tab");
+    EXPECT_EQ (outlinedControl(), "Browse");
+    const auto labelBefore = folderLabelPixels();
+    press ("Return");
+    EXPECT_TRUE (waitForApp ([&]
+                             { return standIns->callsOf ("zenity").size() == 1 && folderLabelPixels() != labelBefore; }))
+        << "Return on Browse did not run the chooser";
+    focusMainWindow();
+    EXPECT_EQ (outlinedControl(), "Browse") << "the focus did not return to Browse";
+
+    press ("Tab");
+    EXPECT_EQ (outlinedControl(), "selector");
+    type ("36");
+    press ("Return");
+    EXPECT_EQ (outlinedControl(), "selector");
+
+    press ("Tab");
+    EXPECT_EQ (outlinedControl(), "Create");
+    press ("Return");
+    const auto created = waitForMessageBox();
+    ASSERT_NE (created, 0u) << "no message after Create";
+    EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
+    closeWithKey (created, "Return");
+
+    ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
+    letAppRun (500ms);
+    EXPECT_EQ (standIns->callsOf ("xdg-open"), (std::vector<std::vector<std::string>> { { folder.string() } }));
+    focusMainWindow();
+    EXPECT_EQ (outlinedControl(), "Create") << "the focus did not return to Create";
+
+    for (auto* next : { "Download", "License", "Help" })
+    {
+        press ("Tab");
+        EXPECT_EQ (outlinedControl(), next);
+    }
+
+    press ("space");
+    const auto help = waitForMessageBox();
+    ASSERT_NE (help, 0u) << "Space on Help showed no message";
+    closeWithKey (help, "Escape");
+    focusMainWindow();
+    EXPECT_EQ (outlinedControl(), "Help");
+
+    press ("Tab");
+    EXPECT_EQ (outlinedControl(), "home page");
+    closeAppExpectingStatusZero();
+}
