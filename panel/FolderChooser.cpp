@@ -124,7 +124,7 @@ namespace
             auto environment = environmentWith (command.extraEnvironment);
             auto argv = pointersTo (arguments);
             auto envp = pointersTo (environment);
-            const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+            const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init (&actions);
@@ -133,8 +133,8 @@ namespace
             posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
             // The dialog opens where the platform likes; zenity's default is its working folder.
-            if (home.isNotEmpty())
-                posix_spawn_file_actions_addchdir_np (&actions, home.toRawUTF8());
+            if (home.isDirectory())
+                posix_spawn_file_actions_addchdir_np (&actions, home.getFullPathName().toRawUTF8());
 
             if (posix_spawn (&pid, command.executable.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
                 pid = -1;
@@ -186,8 +186,15 @@ namespace
                 if (result == pid)
                     return ended = true;
 
-                if (result == 0 || errno != EINTR)
+                if (result == 0)
                     return false;
+
+                // Reaped elsewhere, or never ours: its answer is lost, which counts as a failure.
+                if (errno != EINTR)
+                {
+                    status = -1;
+                    return ended = true;
+                }
             }
         }
 
