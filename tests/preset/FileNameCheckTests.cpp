@@ -4,29 +4,36 @@
 
 namespace
 {
-    struct Utf8NameCase
+    /** A name as the file system gives it (bytes, or UTF-16 units), what is wrong with it and
+        how a message shows it. */
+    template <typename Units>
+    struct NameCase
     {
         const char* description;
-        std::string bytes;
+        Units units;
         FileNameProblem problem;
         const char* readable;
     };
 
-    std::ostream& operator<< (std::ostream& out, const Utf8NameCase& c) { return out << c.description; }
+    using Utf8NameCase = NameCase<std::string>;
+    using Utf16NameCase = NameCase<std::u16string>;
+
+    template <typename Units>
+    std::ostream& operator<< (std::ostream& out, const NameCase<Units>& c)
+    {
+        return out << c.description;
+    }
+
+    template <typename Units>
+    void expectCheckedAndShown (const NameCase<Units>& c)
+    {
+        EXPECT_EQ (checkFileName (c.units.data(), c.units.size()), c.problem);
+        EXPECT_EQ (readableFileName (c.units.data(), c.units.size()), juce::String::fromUTF8 (c.readable));
+    }
 
     class Utf8Names : public testing::TestWithParam<Utf8NameCase>
     {
     };
-
-    struct Utf16NameCase
-    {
-        const char* description;
-        std::u16string units;
-        FileNameProblem problem;
-        const char* readable;
-    };
-
-    std::ostream& operator<< (std::ostream& out, const Utf16NameCase& c) { return out << c.description; }
 
     class Utf16Names : public testing::TestWithParam<Utf16NameCase>
     {
@@ -37,10 +44,7 @@ namespace
 
 TEST_P (Utf8Names, AreCheckedStrictlyAndShownReadably)
 {
-    const auto& c = GetParam();
-
-    EXPECT_EQ (checkFileName (c.bytes.data(), c.bytes.size()), c.problem);
-    EXPECT_EQ (readableFileName (c.bytes.data(), c.bytes.size()), juce::String::fromUTF8 (c.readable));
+    expectCheckedAndShown (GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -72,10 +76,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_P (Utf16Names, AreCheckedForUnpairedSurrogatesAndShownReadably)
 {
-    const auto& c = GetParam();
-
-    EXPECT_EQ (checkFileName (c.units.data(), c.units.size()), c.problem);
-    EXPECT_EQ (readableFileName (c.units.data(), c.units.size()), juce::String::fromUTF8 (c.readable));
+    expectCheckedAndShown (GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -257,9 +257,9 @@ namespace
             settle();
         }
 
-        void pressReturn()
+        void press (const std::string& key)
         {
-            xdotool ({ "key", "Return" });
+            xdotool ({ "key", key });
             settle();
         }
 
@@ -330,12 +330,17 @@ namespace
         {
             const auto box = testsupport::geometryOf (display.connection(), messageBox);
             xdotool ({ "mousemove", std::to_string (box.x + box.width / 2), std::to_string (box.y + 10) });
+            closeMessageBoxWithKey (messageBox, "Return");
+        }
+
+        void closeMessageBoxWithKey (testsupport::WindowId messageBox, const std::string& key)
+        {
             testsupport::focusWindow (display.connection(), messageBox);
-            pressReturn();
+            press (key);
 
             EXPECT_TRUE (waitForApp ([this]
                                      { return windows().size() == 1; }))
-                << "the message box did not close";
+                << key << " did not close the message box";
         }
 
         void expectNoPresetAndNothingOpened (const fs::path& folder)
@@ -466,7 +471,7 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
 
     clickAt (startKeyValueBox);
     type ("36");
-    pressReturn();
+    press ("Return");
     clickAt (createButton);
 
     const auto messageBox = waitForMessageBox();
@@ -871,12 +876,6 @@ namespace
     class KeyboardRun : public WholeRun
     {
     protected:
-        void press (const std::string& key)
-        {
-            xdotool ({ "key", key });
-            settle();
-        }
-
         /** The control the focus outline is drawn round, "none", or "several". */
         std::string outlinedControl()
         {
@@ -895,15 +894,6 @@ namespace
         {
             testsupport::focusWindow (display.connection(), mainWindow);
             settle();
-        }
-
-        void closeWithKey (testsupport::WindowId messageBox, const std::string& key)
-        {
-            testsupport::focusWindow (display.connection(), messageBox);
-            press (key);
-            EXPECT_TRUE (waitForApp ([this]
-                                     { return windows().size() == 1; }))
-                << key << " did not close the message box";
         }
     };
 } // namespace
@@ -938,7 +928,7 @@ TEST_F (KeyboardRun, BrowseChooseNoteCreateAndHelpWithTheKeyboardAlone)
     const auto created = waitForMessageBox();
     ASSERT_NE (created, 0u) << "no message after Create";
     EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
-    closeWithKey (created, "Return");
+    closeMessageBoxWithKey (created, "Return");
 
     ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
     letAppRun (500ms);
@@ -955,7 +945,7 @@ TEST_F (KeyboardRun, BrowseChooseNoteCreateAndHelpWithTheKeyboardAlone)
     press ("space");
     const auto help = waitForMessageBox();
     ASSERT_NE (help, 0u) << "Space on Help showed no message";
-    closeWithKey (help, "Escape");
+    closeMessageBoxWithKey (help, "Escape");
     focusMainWindow();
     EXPECT_EQ (outlinedControl(), "Help");
 
