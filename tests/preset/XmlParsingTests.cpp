@@ -99,6 +99,11 @@ namespace
     {
     };
 
+    // Names of 255 bytes, the longest most file systems allow.
+    const std::string longestName = std::string (251, 'n') + ".wav";
+    const std::string longestBadName = "\x80" + std::string (250, 'n') + ".wav";
+    const std::string longestBadNameShown = "\\x80" + std::string (250, 'n') + ".wav";
+
     const char* const notUtf8 = "the name is not valid UTF-8";
     const char* const notInXml = "the name holds a character that XML does not allow";
 
@@ -172,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P (
         HostileName { "an NFD accent", "Cafe\xcc\x81.wav", nullptr, nullptr },
         HostileName { "a leading blank", " lead.wav", nullptr, nullptr },
         HostileName { "a trailing blank before the extension", "trail .wav", nullptr, nullptr },
-        HostileName { "tab, line feed and carriage return", "t\tl\nc\r.wav", nullptr, nullptr }),
+        HostileName { "tab, line feed and carriage return", "t\tl\nc\r.wav", nullptr, nullptr },
+        HostileName { "255 bytes", longestName, nullptr, nullptr },
+        HostileName { "255 bytes, the first not UTF-8", longestBadName, longestBadNameShown.c_str(), notUtf8 }),
     [] (const testing::TestParamInfo<HostileName>& param)
     { return "case" + std::to_string (param.index); });
 
