@@ -229,8 +229,17 @@ namespace testsupport
 
         if (serverPid > 0)
         {
+            // Xvfb now and then lets a SIGTERM pass (seen once in a few dozen runs), so it is
+            // given two seconds and then killed.
             kill (serverPid, SIGTERM);
-            waitpid (serverPid, nullptr, 0);
+
+            if (! waitUntil ([this]
+                             { return waitpid (serverPid, nullptr, WNOHANG) == serverPid; },
+                             std::chrono::seconds (2)))
+            {
+                kill (serverPid, SIGKILL);
+                waitpid (serverPid, nullptr, 0);
+            }
         }
     }
 
