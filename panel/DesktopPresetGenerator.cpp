@@ -1,6 +1,6 @@
 #include "DesktopPresetGenerator.h"
 
-#include "FolderOpener.h"
+#include "DesktopLauncher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,7 @@
 #include "DialogComponent.h"
 
 #include "DesktopPresetGenerator.h"
+#include "FileNameCheck.h"
 #include "PresetTemplate.h"
 #include "QuilloryBinaryData.h"
 #include "WebAddresses.h"
@@ -163,6 +164,11 @@ namespace
         return nullptr;
     }
 } // namespace
+
+juce::String pathNotUtf8Message (const juce::String& readablePath)
+{
+    return "The chosen folder cannot be used, because its path is not valid UTF-8:\n\n" + readablePath;
+}
 
 PanelDesktop PanelDesktop::real()
 {
@@ -447,11 +453,20 @@ void DialogComponent::browseForFolder()
     const auto choice = desktop.chooseFolder();
 
     // A chooser that gave no usable folder forgets any folder chosen before.
-    const auto chosen = choice.outcome == FolderChoice::Outcome::chosen;
-    labelFolder->setText (chosen ? choice.folder.getFullPathName() : noFolderDefinedText, juce::dontSendNotification);
+    labelFolder->setText (noFolderDefinedText, juce::dontSendNotification);
 
-    if (choice.outcome == FolderChoice::Outcome::pathNotUtf8)
-        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, pathNotUtf8Message (choice.readablePath));
+    if (choice.outcome != FolderChoice::Outcome::chosen)
+        return;
+
+    const auto& path = choice.path;
+
+    if (checkFileName (path.data(), path.size()) == FileNameProblem::invalidEncoding)
+    {
+        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, pathNotUtf8Message (readableFileName (path.data(), path.size())));
+        return;
+    }
+
+    labelFolder->setText (juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())).getFullPathName(), juce::dontSendNotification);
 }
 
 void DialogComponent::createPreset()

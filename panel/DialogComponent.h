@@ -10,6 +10,9 @@
 /** What the folder label shows while no folder has been chosen. */
 extern const juce::String noFolderDefinedText;
 
+/** The warning for a chosen folder whose path is not valid UTF-8. */
+juce::String pathNotUtf8Message (const juce::String& readablePath);
+
 /** What the panel's actions reach outside itself. The panel's own constructor uses the real
     desktop; tests hand in their own.
 */

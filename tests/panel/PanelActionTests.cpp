@@ -153,7 +153,8 @@ TEST_F (PanelActions, ACancelledBrowseForgetsTheFolderChosenBefore)
 
 TEST_F (PanelActions, AFolderWhosePathIsNotUtf8IsRefusedWithAWarningAndNothingIsWritten)
 {
-    fake.chooserAnswers = { FolderChoice::chosen (someFolder), FolderChoice::pathNotUtf8 ("/tmp/\\x80cello") };
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder), FolderChoice::chosen (std::string ("/tmp/\x80"
+                                                                                                  "cello")) };
 
     click (panel, "btnBrowse");
     click (panel, "btnBrowse");

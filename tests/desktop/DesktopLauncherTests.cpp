@@ -1,5 +1,5 @@
-#include "FolderOpener.h"
-#include "TestFolders.h"
+#include "DesktopLauncher.h"
+#include "TempFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@ namespace
         int exitStatus;
         std::string output;
         std::optional<FolderChoice::Outcome> expectedOutcome; // nothing: the chooser failed
-        std::string expectedPathOrReadable;
+        std::string expectedPath;
     };
 
     std::ostream& operator<< (std::ostream& out, const AnswerCase& c) { return out << c.description; }
@@ -36,12 +36,7 @@ TEST_P (ChooserAnswers, AreReadByteForByteWithOnlyTheFinalLineFeedRemoved)
 
     if (answer->outcome == Outcome::chosen)
     {
-        EXPECT_EQ (answer->folder.getFullPathName().toStdString(), c.expectedPathOrReadable);
-    }
-
-    if (answer->outcome == Outcome::pathNotUtf8)
-    {
-        EXPECT_EQ (answer->readablePath.toStdString(), c.expectedPathOrReadable);
+        EXPECT_EQ (answer->path, c.expectedPath);
     }
 }
 
@@ -56,10 +51,11 @@ INSTANTIATE_TEST_SUITE_P (ReadChooserAnswer,
                               AnswerCase { "NFD accents stay decomposed", 0, "/samples/Cafe\xcc\x81\n", Outcome::chosen, "/samples/Cafe\xcc\x81" },
                               AnswerCase { "cancelled", 1, "", Outcome::cancelled, "" },
                               AnswerCase { "an empty answer", 0, "\n", Outcome::cancelled, "" },
-                              AnswerCase { "a path that is not UTF-8", 0, "/samples/\x80"
-                                                                          "cello\n",
-                                           Outcome::pathNotUtf8,
-                                           "/samples/\\x80cello" },
+                              AnswerCase { "a path that is not UTF-8 is passed on unchanged", 0, "/samples/\x80"
+                                                                                                 "cello\n",
+                                           Outcome::chosen,
+                                           "/samples/\x80"
+                                           "cello" },
                               AnswerCase { "an error exit", 255, "", std::nullopt, "" },
                               AnswerCase { "an error exit with output", 5, "/samples/Kit\n", std::nullopt, "" },
                               AnswerCase { "ended by a signal", -1, "", std::nullopt, "" },

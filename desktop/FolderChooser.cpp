@@ -1,7 +1,6 @@
 #include "FolderChooser.h"
 
-#include "FileNameCheck.h"
-#include "FolderOpener.h"
+#include "DesktopLauncher.h"
 
 #if JUCE_LINUX || JUCE_BSD
     #include <cerrno>
@@ -252,11 +251,6 @@ namespace
 #endif
 } // namespace
 
-juce::String pathNotUtf8Message (const juce::String& readablePath)
-{
-    return "The chosen folder cannot be used, because its path is not valid UTF-8:\n\n" + readablePath;
-}
-
 #if JUCE_LINUX || JUCE_BSD
 std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output)
 {
@@ -275,13 +269,10 @@ std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string outpu
     if (output.find ('\0') != std::string::npos)
         return std::nullopt;
 
-    if (checkFileName (output.data(), output.size()) == FileNameProblem::invalidEncoding)
-        return FolderChoice::pathNotUtf8 (readableFileName (output.data(), output.size()));
-
     if (output.front() != '/')
         return std::nullopt;
 
-    return FolderChoice::chosen (juce::File (juce::String::fromUTF8 (output.data(), (int) output.size())));
+    return FolderChoice::chosen (std::move (output));
 }
 #endif
 

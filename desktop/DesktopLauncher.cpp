@@ -1,4 +1,4 @@
-#include "FolderOpener.h"
+#include "DesktopLauncher.h"
 
 #if JUCE_LINUX || JUCE_BSD
     #include <cerrno>

@@ -11,25 +11,20 @@ struct FolderChoice
     enum class Outcome
     {
         chosen,
-        cancelled,
-        pathNotUtf8
+        cancelled
     };
 
-    static FolderChoice chosen (const juce::File& folder) { return { Outcome::chosen, folder, {} }; }
-    static FolderChoice cancelled() { return { Outcome::cancelled, {}, {} }; }
-    static FolderChoice pathNotUtf8 (const juce::String& readablePath) { return { Outcome::pathNotUtf8, {}, readablePath }; }
+    static FolderChoice chosen (std::string pathBytes) { return { Outcome::chosen, std::move (pathBytes) }; }
+    static FolderChoice chosen (const juce::File& folder) { return chosen (folder.getFullPathName().toStdString()); }
+    static FolderChoice cancelled() { return { Outcome::cancelled, {} }; }
 
     Outcome outcome = Outcome::cancelled;
 
-    /** The chosen folder, exactly as the chooser named it. */
-    juce::File folder;
-
-    /** A path that could not be used, as a message can show it. */
-    juce::String readablePath;
+    /** The chosen folder's path, byte for byte as the chooser named it; it need not be valid
+        UTF-8, so it is left to the caller to check before it becomes a juce::String.
+    */
+    std::string path;
 };
-
-/** The warning for a chosen folder whose path is not valid UTF-8. */
-juce::String pathNotUtf8Message (const juce::String& readablePath);
 
 /** Reads what a chooser program (zenity or kdialog) answered: exit status 0 with a path on
     its output, or 1 for a cancelled dialog.
