@@ -51,21 +51,29 @@ namespace
                || endsWithIgnoringAsciiCase (name, length, ".aiff");
     }
 
+    LeftOutReason leftOutReasonFor (FileNameProblem problem) noexcept
+    {
+        return problem == FileNameProblem::invalidEncoding ? LeftOutReason::nameNotValidEncoding
+                                                           : LeftOutReason::nameHoldsCharacterNotAllowedInXml;
+    }
+
     /** Names as the file system stores them, before anything else is made of them. */
     template <typename NameType>
     struct RawListing
     {
         std::vector<NameType> nameable;
-        std::vector<std::pair<NameType, FileNameProblem>> leftOut;
+        std::vector<std::pair<NameType, LeftOutReason>> leftOut;
 
-        void add (NameType name)
+        void add (NameType name, bool isRegularFile)
         {
             const auto problem = checkFileName (name.data(), name.size());
 
-            if (problem == FileNameProblem::none)
-                nameable.push_back (std::move (name));
+            if (problem != FileNameProblem::none)
+                leftOut.push_back ({ std::move (name), leftOutReasonFor (problem) });
+            else if (! isRegularFile)
+                leftOut.push_back ({ std::move (name), LeftOutReason::notARegularFile });
             else
-                leftOut.push_back ({ std::move (name), problem });
+                nameable.push_back (std::move (name));
         }
     };
 
@@ -75,10 +83,28 @@ namespace
         std::sort (listing.leftOut.begin(), listing.leftOut.end());
         juce::Array<LeftOutFile> described;
 
-        for (const auto& [name, problem] : listing.leftOut)
-            described.add (LeftOutFile { readableFileName (name.data(), name.size()), problem });
+        for (const auto& [name, reason] : listing.leftOut)
+            described.add (LeftOutFile { readableFileName (name.data(), name.size()), reason });
 
         return described;
+    }
+
+    template <typename NameType>
+    bool hasAppleDoublePrefix (const NameType& name) noexcept
+    {
+        return name.size() >= 2 && name[0] == '.' && name[1] == '_';
+    }
+
+    /** macOS keeps a file's metadata in "._<name>" on file systems that have no place for it;
+        such a file starts with the AppleDouble magic number.
+    */
+    bool isAppleDoubleFile (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        unsigned char magic[4] = {};
+
+        return in.openedOk() && in.read (magic, 4) == 4
+               && magic[0] == 0x00 && magic[1] == 0x05 && magic[2] == 0x16 && magic[3] == 0x07;
     }
 
 #if JUCE_WINDOWS
@@ -101,7 +127,7 @@ namespace
             const auto length = std::char_traits<char16_t>::length (name);
 
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && hasAudioFileExtension (name, length))
-                listing.add (RawName (name, length));
+                listing.add (RawName (name, length), (entry.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0);
         } while (FindNextFileW (handle, &entry));
 
         FindClose (handle);
@@ -115,18 +141,34 @@ namespace
 #else
     using RawName = std::string;
 
-    bool isDirectory (const std::string& fullPath, const dirent& entry)
+    enum class EntryKind
     {
-        if (entry.d_type == DT_DIR)
-            return true;
+        regularFile,
+        directory,
+        other
+    };
 
+    EntryKind kindOf (const std::string& fullPath, const dirent& entry)
+    {
         if (entry.d_type == DT_REG)
-            return false;
+            return EntryKind::regularFile;
 
-        // Links and file systems that do not report the type: ask, following links as
-        // File::isDirectory does.
+        if (entry.d_type == DT_DIR)
+            return EntryKind::directory;
+
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+            return EntryKind::other;
+
+        // Links and file systems that do not report the type: ask, following links. A link
+        // that leads nowhere is no file at all.
         struct stat info;
-        return stat (fullPath.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+
+        if (stat (fullPath.c_str(), &info) != 0)
+            return EntryKind::other;
+
+        return S_ISREG (info.st_mode)   ? EntryKind::regularFile
+               : S_ISDIR (info.st_mode) ? EntryKind::directory
+                                        : EntryKind::other;
     }
 
     RawListing<RawName> listAudioFileNames (const juce::File& folder)
@@ -144,8 +186,13 @@ namespace
         {
             const auto length = std::strlen (entry->d_name);
 
-            if (hasAudioFileExtension (entry->d_name, length) && ! isDirectory (prefix + entry->d_name, *entry))
-                listing.add (RawName (entry->d_name, length));
+            if (! hasAudioFileExtension (entry->d_name, length))
+                continue;
+
+            const auto kind = kindOf (prefix + entry->d_name, *entry);
+
+            if (kind != EntryKind::directory)
+                listing.add (RawName (entry->d_name, length), kind == EntryKind::regularFile);
         }
 
         closedir (dir);
@@ -174,6 +221,28 @@ bool isAudioFileName (const juce::String& name) noexcept
     return isAudioFileName (name.toRawUTF8(), name.getNumBytesAsUTF8());
 }
 
+bool isNameProblem (LeftOutReason reason) noexcept
+{
+    return reason == LeftOutReason::nameNotValidEncoding || reason == LeftOutReason::nameHoldsCharacterNotAllowedInXml;
+}
+
+juce::String describeLeftOutReason (LeftOutReason reason)
+{
+    switch (reason)
+    {
+        case LeftOutReason::nameNotValidEncoding:
+            return describeFileNameProblem (FileNameProblem::invalidEncoding);
+        case LeftOutReason::nameHoldsCharacterNotAllowedInXml:
+            return describeFileNameProblem (FileNameProblem::characterNotAllowedInXml);
+        case LeftOutReason::notARegularFile:
+            return "not a regular file";
+        case LeftOutReason::appleDoubleMetadata:
+            return "macOS metadata, not audio";
+    }
+
+    return {};
+}
+
 AudioFileSearch searchForAudioFiles (juce::File folder)
 {
     AudioFileSearch search;
@@ -184,8 +253,15 @@ AudioFileSearch searchForAudioFiles (juce::File folder)
     auto listing = listAudioFileNames (folder);
     const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
 
-    for (const auto& name : listing.nameable)
-        search.audioFiles.add (pathFromValidName (prefix, name));
+    for (auto& name : listing.nameable)
+    {
+        const auto path = pathFromValidName (prefix, name);
+
+        if (hasAppleDoublePrefix (name) && isAppleDoubleFile (juce::File (path)))
+            listing.leftOut.push_back ({ std::move (name), LeftOutReason::appleDoubleMetadata });
+        else
+            search.audioFiles.add (path);
+    }
 
     search.audioFiles.sort (false);
     search.leftOut = describeLeftOut (listing);

@@ -12,6 +12,54 @@
 
 namespace
 {
+    /** Makes a new, empty file, never opening one that is there already; `taken` tells when
+        the name was in use.
+    */
+    juce::Result createExclusively (const juce::File& file, bool& taken);
+
+    /** A hidden file of a short, fixed-length name beside the target, so that any target
+        whose own name fits the file system leaves room for it. It is made new here, so that
+        nothing of anyone else's is ever written to or deleted, and it is removed when this
+        goes, unless it has been renamed into the target's place by then.
+    */
+    class TemporarySibling
+    {
+    public:
+        explicit TemporarySibling (const juce::File& target)
+        {
+            const auto folder = target.getParentDirectory();
+            juce::Random random;
+
+            for (int attempt = 0; attempt < 100; ++attempt)
+            {
+                const auto name = ".quillory-" + juce::String::toHexString ((juce::uint32) random.nextInt()).paddedLeft ('0', 8) + ".tmp";
+                bool taken = false;
+                status = createExclusively (folder.getChildFile (name), taken);
+
+                if (status.wasOk())
+                {
+                    file = folder.getChildFile (name);
+                    return;
+                }
+
+                if (! taken)
+                    return;
+            }
+        }
+
+        ~TemporarySibling()
+        {
+            if (status.wasOk())
+                file.deleteFile();
+        }
+
+        TemporarySibling (const TemporarySibling&) = delete;
+        TemporarySibling& operator= (const TemporarySibling&) = delete;
+
+        juce::Result status = juce::Result::fail ("No free name for a temporary file");
+        juce::File file;
+    };
+
     juce::Result writeAndVerify (const juce::File& file, const juce::MemoryBlock& bytes)
     {
         juce::FileOutputStream out (file, 16384);
@@ -47,6 +95,20 @@ namespace
         return juce::Result::fail (juce::String (message).trim());
     }
 
+    juce::Result createExclusively (const juce::File& file, bool& taken)
+    {
+        const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+
+        if (handle == INVALID_HANDLE_VALUE)
+        {
+            taken = GetLastError() == ERROR_FILE_EXISTS;
+            return lastErrorResult();
+        }
+
+        CloseHandle (handle);
+        return juce::Result::ok();
+    }
+
     void copyPermissions (const juce::File&, const juce::File&)
     {
     }
@@ -68,6 +130,20 @@ namespace
     juce::Result errnoResult()
     {
         return juce::Result::fail (juce::String (std::strerror (errno)));
+    }
+
+    juce::Result createExclusively (const juce::File& file, bool& taken)
+    {
+        const auto fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+        if (fd < 0)
+        {
+            taken = errno == EEXIST;
+            return errnoResult();
+        }
+
+        close (fd);
+        return juce::Result::ok();
     }
 
     // Only the read, write and execute bits: a set-user-ID, set-group-ID or sticky bit on
@@ -108,9 +184,12 @@ juce::Result replaceFileContents (const juce::File& target, const juce::MemoryBl
     if (target.isDirectory())
         return juce::Result::fail ("A folder of that name is in the way");
 
-    // A temporary file left over after a failure is deleted along with `temporary`.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    const auto& temporaryFile = temporary.getFile();
+    const TemporarySibling temporary (target);
+
+    if (temporary.status.failed())
+        return temporary.status;
+
+    const auto& temporaryFile = temporary.file;
 
     auto result = writeAndVerify (temporaryFile, bytes);
 

@@ -3,17 +3,26 @@
 #include "PresetDocument.h"
 #include "PresetFileWriter.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int mostLeftOutFilesListed = 10;
+
+    bool onlyNameProblems (const juce::Array<LeftOutFile>& leftOut)
+    {
+        return std::all_of (leftOut.begin(), leftOut.end(), [] (const LeftOutFile& file)
+                            { return isNameProblem (file.reason); });
+    }
 } // namespace
 
 juce::String leftOutFilesText (const juce::Array<LeftOutFile>& leftOut)
 {
-    juce::StringArray lines ("Left out, because a preset cannot name them:");
+    juce::StringArray lines (onlyNameProblems (leftOut) ? "Left out, because a preset cannot name them:"
+                                                        : "Left out, because a preset cannot use them:");
 
     for (int i = 0; i < juce::jmin (leftOut.size(), mostLeftOutFilesListed); ++i)
-        lines.add (leftOut[i].readableName + ": " + describeFileNameProblem (leftOut[i].problem));
+        lines.add (leftOut[i].readableName + ": " + describeLeftOutReason (leftOut[i].reason));
 
     if (leftOut.size() > mostLeftOutFilesListed)
         lines.add ("...and " + juce::String (leftOut.size() - mostLeftOutFilesListed) + " more.");
@@ -33,8 +42,9 @@ juce::String createdPresetMessage (int sampleCount, const juce::Array<LeftOutFil
 
 juce::String noNameableAudioFilesMessage (const juce::Array<LeftOutFile>& leftOut)
 {
-    return "No preset was written: no audio file in this folder has a name that a preset can hold.\n\n"
-           + leftOutFilesText (leftOut);
+    const auto* const reason = onlyNameProblems (leftOut) ? "No preset was written: no audio file in this folder has a name that a preset can hold."
+                                                          : "No preset was written: no audio file in this folder is one that a preset can use.";
+    return juce::String (reason) + "\n\n" + leftOutFilesText (leftOut);
 }
 
 juce::String presetNotWrittenMessage (const juce::File& presetFile, const juce::Result& reason)
