@@ -25,12 +25,16 @@ bool QuilloryApplication::moreThanOneInstanceAllowed()
 
 void QuilloryApplication::initialise (const juce::String&)
 {
+    // A quit signal is a quit request from the system, like the window's close button.
+    systemSignals = std::make_unique<SystemSignals> ([this]
+                                                     { systemRequestedQuit(); });
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void QuilloryApplication::shutdown()
 {
     mainWindow = nullptr;
+    systemSignals = nullptr;
 }
 
 void QuilloryApplication::anotherInstanceStarted (const juce::String&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemSignals.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The application object: opens the main window at start and quits when it is closed. */
@@ -32,5 +34,6 @@ public:
     };
 
 private:
+    std::unique_ptr<SystemSignals> systemSignals;
     std::unique_ptr<MainWindow> mainWindow;
 };

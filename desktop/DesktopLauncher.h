@@ -11,7 +11,5 @@
 */
 bool openFolderInShell (juce::File folder);
 
-#if JUCE_LINUX || JUCE_BSD
-/** Where a program lies on PATH, as execvp would find it, or an empty string. */
-std::string findProgramOnPath (const std::string& program);
-#endif
+/** Asks the desktop to open a web page in the user's browser, in the same way. */
+bool openWebPage (const juce::URL& address);

@@ -1,16 +1,15 @@
 #include "FolderChooser.h"
 
-#include "DesktopLauncher.h"
+#include "ChildProcess.h"
 
 #if JUCE_LINUX || JUCE_BSD
+    #include <algorithm>
+    #include <cctype>
     #include <cerrno>
     #include <csignal>
     #include <fcntl.h>
-    #include <spawn.h>
     #include <sys/wait.h>
     #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace
@@ -72,74 +71,93 @@ namespace
         return std::nullopt;
     }
 
-    std::vector<std::string> environmentWith (const std::vector<std::string>& extra)
-    {
-        std::vector<std::string> result (extra);
-
-        auto nameOf = [] (const std::string& entry)
-        { return entry.substr (0, entry.find ('=')); };
-
-        for (auto** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string existing (*entry);
-            const auto overridden = std::any_of (extra.begin(), extra.end(), [&] (const std::string& e)
-                                                 { return nameOf (e) == nameOf (existing); });
-
-            if (! overridden)
-                result.push_back (existing);
-        }
-
-        return result;
-    }
-
-    std::vector<char*> pointersTo (std::vector<std::string>& strings)
-    {
-        std::vector<char*> pointers;
-
-        for (auto& s : strings)
-            pointers.push_back (s.data());
-
-        pointers.push_back (nullptr);
-        return pointers;
-    }
-
-    /** A chooser program with its output on a pipe that is read as it arrives, so the program
-        never waits on a full pipe while the message loop runs.
-    */
-    class ChooserProcess
+    /** Reads whatever a non-blocking pipe holds, as it arrives. */
+    class PipeReader
     {
     public:
-        explicit ChooserProcess (const ChooserCommand& command)
+        PipeReader()
         {
             int fds[2];
 
             if (pipe2 (fds, O_CLOEXEC) != 0)
                 return;
 
-            outputFd = fds[0];
-            fcntl (outputFd, F_SETFL, O_NONBLOCK);
+            readEnd = fds[0];
+            writeEnd = fds[1];
+            fcntl (readEnd, F_SETFL, O_NONBLOCK);
+        }
 
-            auto arguments = command.arguments;
-            auto environment = environmentWith (command.extraEnvironment);
-            auto argv = pointersTo (arguments);
-            auto envp = pointersTo (environment);
+        ~PipeReader()
+        {
+            closeWriteEnd();
+
+            if (readEnd >= 0)
+                close (readEnd);
+        }
+
+        PipeReader (const PipeReader&) = delete;
+        PipeReader& operator= (const PipeReader&) = delete;
+
+        bool isOpen() const noexcept { return readEnd >= 0; }
+        int getWriteEnd() const noexcept { return writeEnd; }
+
+        void closeWriteEnd()
+        {
+            if (writeEnd >= 0)
+                close (writeEnd);
+
+            writeEnd = -1;
+        }
+
+        void readAvailable()
+        {
+            char buffer[4096];
+
+            for (;;)
+            {
+                const auto n = read (readEnd, buffer, sizeof (buffer));
+
+                if (n > 0)
+                    collected.append (buffer, (size_t) n);
+                else if (n < 0 && errno == EINTR)
+                    continue;
+                else
+                    return;
+            }
+        }
+
+        const std::string& text() const noexcept { return collected; }
+
+    private:
+        int readEnd = -1, writeEnd = -1;
+        std::string collected;
+    };
+
+    /** A chooser program with its output and error output on pipes that are read as they
+        arrive, so the program never waits on a full pipe while the message loop runs.
+    */
+    class ChooserProcess
+    {
+    public:
+        explicit ChooserProcess (const ChooserCommand& command)
+        {
+            if (! output.isOpen() || ! errors.isOpen())
+                return;
+
             const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-            posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
-            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            const auto locale = chooserLocaleFor (std::getenv ("LC_ALL"), std::getenv ("LC_CTYPE"), std::getenv ("LANG"));
+            auto extra = command.extraEnvironment;
+            extra.insert (extra.end(), locale.added.begin(), locale.added.end());
 
             // The dialog opens where the platform likes; zenity's default is its working folder.
-            if (home.isDirectory())
-                posix_spawn_file_actions_addchdir_np (&actions, home.getFullPathName().toRawUTF8());
+            const ChildCommand child { command.executable,
+                                       command.arguments,
+                                       environmentWith (extra, locale.removed),
+                                       home.isDirectory() ? home.getFullPathName().toStdString() : std::string() };
 
-            if (posix_spawn (&pid, command.executable.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-                pid = -1;
-
-            posix_spawn_file_actions_destroy (&actions);
-            close (fds[1]);
+            pid = startChildProcess (child, { -1, output.getWriteEnd(), errors.getWriteEnd() }, false);
+            output.closeWriteEnd();
+            errors.closeWriteEnd();
         }
 
         ~ChooserProcess()
@@ -149,9 +167,6 @@ namespace
                 kill (pid, SIGKILL);
                 waitForEnd (0);
             }
-
-            if (outputFd >= 0)
-                close (outputFd);
         }
 
         ChooserProcess (const ChooserProcess&) = delete;
@@ -162,10 +177,10 @@ namespace
         /** Takes in the output that has arrived; true once the program has ended. */
         bool poll()
         {
-            readAvailableOutput();
+            readAvailable();
 
             if (! ended && waitForEnd (WNOHANG))
-                readAvailableOutput();
+                readAvailable();
 
             return ended;
         }
@@ -173,9 +188,16 @@ namespace
         /** The exit status of a program that has ended, or -1 when a signal ended it. */
         int exitStatus() const noexcept { return WIFEXITED (status) ? WEXITSTATUS (status) : -1; }
 
-        const std::string& output() const noexcept { return collected; }
+        const std::string& answer() const noexcept { return output.text(); }
+        const std::string& errorOutput() const noexcept { return errors.text(); }
 
     private:
+        void readAvailable()
+        {
+            output.readAvailable();
+            errors.readAvailable();
+        }
+
         bool waitForEnd (int options)
         {
             for (;;)
@@ -197,28 +219,10 @@ namespace
             }
         }
 
-        void readAvailableOutput()
-        {
-            char buffer[4096];
-
-            for (;;)
-            {
-                const auto n = read (outputFd, buffer, sizeof (buffer));
-
-                if (n > 0)
-                    collected.append (buffer, (size_t) n);
-                else if (n < 0 && errno == EINTR)
-                    continue;
-                else
-                    return;
-            }
-        }
-
+        PipeReader output, errors;
         pid_t pid = -1;
-        int outputFd = -1;
         int status = 0;
         bool ended = false;
-        std::string collected;
     };
 
     /** Keeps every other component from taking input for as long as it exists. */
@@ -246,16 +250,88 @@ namespace
             if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (20))
                 return FolderChoice::cancelled(); // quitting: the dialog goes with the program
 
-        return readChooserAnswer (process.exitStatus(), process.output());
+        return readChooserAnswer (process.exitStatus(), process.answer(), process.errorOutput());
     }
 #endif
 } // namespace
 
 #if JUCE_LINUX || JUCE_BSD
-std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output)
+namespace
 {
+    bool startsWith (const std::string& text, const std::string& start)
+    {
+        return text.compare (0, start.size(), start) == 0;
+    }
+
+    bool endsWith (const std::string& text, const std::string& end)
+    {
+        return text.size() >= end.size() && text.compare (text.size() - end.size(), end.size(), end) == 0;
+    }
+
+    /** A line of GLib's log format, at a level below error: "(zenity:1234): Gtk-WARNING **:
+        12:00:00.000: text", "Gtk-Message: 12:00:00.000: text" and the like. Read as bytes:
+        a program's error output need not be UTF-8.
+    */
+    bool isGLibLogLine (std::string line)
+    {
+        if (startsWith (line, "** "))
+            line.erase (0, 3);
+
+        if (const auto prefixEnd = line.find ("): "); startsWith (line, "(") && prefixEnd != std::string::npos)
+            line.erase (0, prefixEnd + 3);
+
+        const auto levelEnd = line.find (": ");
+
+        if (levelEnd == std::string::npos)
+            return false;
+
+        const auto level = line.substr (0, levelEnd);
+
+        for (const auto* ending : { "WARNING **", "CRITICAL **", "Message", "INFO", "DEBUG" })
+            if (endsWith (level, ending))
+                return true;
+
+        return false;
+    }
+
+    /** GTK programs write warnings on every run; what tells of a failure is any other line,
+        or GTK's own word that it could not reach the display.
+    */
+    bool holdsAnError (const std::string& errorOutput)
+    {
+        for (size_t start = 0; start < errorOutput.size();)
+        {
+            const auto end = std::min (errorOutput.find ('\n', start), errorOutput.size());
+            const auto line = errorOutput.substr (start, end - start);
+            start = end + 1;
+
+            if (line.find_first_not_of (" \t\r") == std::string::npos)
+                continue;
+
+            if (! isGLibLogLine (line) || line.find ("cannot open display") != std::string::npos)
+                return true;
+        }
+
+        return false;
+    }
+
+    bool isUtf8LocaleName (std::string name)
+    {
+        for (auto& c : name)
+            c = (char) std::tolower ((unsigned char) c);
+
+        return name.find ("utf-8") != std::string::npos || name.find ("utf8") != std::string::npos;
+    }
+
+    bool isSet (const char* value) { return value != nullptr && *value != 0; }
+} // namespace
+
+std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output, const std::string& errorOutput)
+{
+    using Problem = FolderChoice::Problem;
+
     if (exitStatus == 1)
-        return FolderChoice::cancelled();
+        return holdsAnError (errorOutput) ? std::nullopt : std::optional<FolderChoice> (FolderChoice::cancelled());
 
     if (exitStatus != 0)
         return std::nullopt;
@@ -264,15 +340,30 @@ std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string outpu
         output.pop_back();
 
     if (output.empty())
-        return FolderChoice::cancelled();
+        return FolderChoice::unusable (Problem::emptyPath, output);
 
     if (output.find ('\0') != std::string::npos)
-        return std::nullopt;
+        return FolderChoice::unusable (Problem::nulByte, output);
+
+    if (output == "(null)")
+        return FolderChoice::unusable (Problem::noPathGiven, output);
 
     if (output.front() != '/')
-        return std::nullopt;
+        return FolderChoice::unusable (Problem::notAbsolute, output);
 
     return FolderChoice::chosen (std::move (output));
+}
+
+ChooserLocale chooserLocaleFor (const char* lcAll, const char* lcCtype, const char* lang)
+{
+    // The first of these that is set decides the character set, as in setlocale.
+    const auto* effective = isSet (lcAll) ? lcAll : isSet (lcCtype) ? lcCtype
+                                                                    : lang;
+
+    if (isSet (effective) && isUtf8LocaleName (effective))
+        return {};
+
+    return { { "LC_CTYPE=C.UTF-8" }, { "LC_ALL" } };
 }
 #endif
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 /** What one run of the folder chooser gave. */
 struct FolderChoice
@@ -11,31 +12,57 @@ struct FolderChoice
     enum class Outcome
     {
         chosen,
-        cancelled
+        cancelled,
+        unusable
     };
 
-    static FolderChoice chosen (std::string pathBytes) { return { Outcome::chosen, std::move (pathBytes) }; }
+    /** Why an answer cannot be a folder's path. */
+    enum class Problem
+    {
+        none,
+        emptyPath,
+        noPathGiven, // "(null)": what zenity prints for a name it cannot convert
+        nulByte,
+        notAbsolute
+    };
+
+    static FolderChoice chosen (std::string pathBytes) { return { Outcome::chosen, std::move (pathBytes), Problem::none }; }
     static FolderChoice chosen (const juce::File& folder) { return chosen (folder.getFullPathName().toStdString()); }
-    static FolderChoice cancelled() { return { Outcome::cancelled, {} }; }
+    static FolderChoice cancelled() { return { Outcome::cancelled, {}, Problem::none }; }
+    static FolderChoice unusable (Problem problem, std::string answer) { return { Outcome::unusable, std::move (answer), problem }; }
 
     Outcome outcome = Outcome::cancelled;
 
-    /** The chosen folder's path, byte for byte as the chooser named it; it need not be valid
-        UTF-8, so it is left to the caller to check before it becomes a juce::String.
+    /** The chosen folder's path (or the unusable answer), byte for byte as the chooser gave
+        it; it need not be valid UTF-8, so it is left to the caller to check before it becomes
+        a juce::String.
     */
     std::string path;
+
+    Problem problem = Problem::none;
 };
 
+#if JUCE_LINUX || JUCE_BSD
 /** Reads what a chooser program (zenity or kdialog) answered: exit status 0 with a path on
     its output, or 1 for a cancelled dialog.
 
     Only the one line feed the program ends its answer with is removed; blanks and every
-    other character belong to the path. Any other ending, or an answer that is not an
-    absolute path, means the program failed: nothing is returned, and another chooser
-    should be offered.
+    other character belong to the path. An answer that cannot be a folder's path is
+    returned as unusable, with the reason. A program that ended otherwise, or that exited
+    with 1 after writing an error (rather than GLib's usual warnings) on its error output,
+    failed: nothing is returned, and another chooser should be offered.
 */
-#if JUCE_LINUX || JUCE_BSD
-std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output);
+std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output, const std::string& errorOutput);
+
+/** The locale settings a chooser program runs with, so that it answers in UTF-8: none
+    when the user's own locale already is UTF-8, else LC_CTYPE=C.UTF-8 with LC_ALL removed.
+*/
+struct ChooserLocale
+{
+    std::vector<std::string> added, removed;
+};
+
+ChooserLocale chooserLocaleFor (const char* lcAll, const char* lcCtype, const char* lang);
 #endif
 
 /** The desktop's folder chooser, titled "Open Folder", opening at no particular folder,

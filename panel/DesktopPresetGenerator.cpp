@@ -22,8 +22,10 @@ PresetGeneratorEffects makeDesktopEffects()
         juce::AlertWindow::showMessageBox (alertIconFor (icon), title, message, {}, nullptr);
     };
 
+    // A quit request that ended the message box ends the run: the preset is written, and
+    // nothing new is started on the way out.
     effects.openFolder = [] (const juce::File& folder)
-    { return openFolderInShell (folder); };
+    { return ! juce::MessageManager::getInstance()->hasStopMessageBeenSent() && openFolderInShell (folder); };
 
     return effects;
 }

@@ -1,5 +1,6 @@
 #include "DialogComponent.h"
 
+#include "DesktopLauncher.h"
 #include "DesktopPresetGenerator.h"
 #include "FileNameCheck.h"
 #include "PresetTemplate.h"
@@ -155,6 +156,28 @@ namespace
         std::vector<juce::Component*> stops;
     };
 
+    /** A link that opens its page through the panel's desktop rather than JUCE's own
+        browser launch.
+    */
+    class DesktopLink : public juce::HyperlinkButton
+    {
+    public:
+        DesktopLink (const juce::String& linkText, const juce::URL& address, std::function<void (const juce::URL&)> openPage)
+            : juce::HyperlinkButton (linkText, address)
+            , open (std::move (openPage))
+        {
+        }
+
+    protected:
+        void clicked() override { open (getURL()); }
+
+    private:
+        // Declared as well, so that the override above hides nothing of Button's.
+        void clicked (const juce::ModifierKeys&) override { clicked(); }
+
+        std::function<void (const juce::URL&)> open;
+    };
+
     juce::Label* valueBoxOf (juce::Slider& slider)
     {
         for (auto* child : slider.getChildren())
@@ -170,6 +193,26 @@ juce::String pathNotUtf8Message (const juce::String& readablePath)
     return "The chosen folder cannot be used, because its path is not valid UTF-8:\n\n" + readablePath;
 }
 
+juce::String unusableAnswerMessage (FolderChoice::Problem problem, const juce::String& readableAnswer)
+{
+    const juce::String start ("The chosen folder cannot be used, because ");
+
+    switch (problem)
+    {
+        case FolderChoice::Problem::emptyPath:
+            return start + "the folder chooser gave an empty path.";
+        case FolderChoice::Problem::noPathGiven:
+            return start + "the folder chooser could not give its path, as happens when a folder's name is not valid UTF-8.";
+        case FolderChoice::Problem::nulByte:
+            return start + "the path the folder chooser gave holds a NUL byte.";
+        case FolderChoice::Problem::notAbsolute:
+        case FolderChoice::Problem::none:
+            break;
+    }
+
+    return start + "the path the folder chooser gave is not absolute:\n\n" + readableAnswer;
+}
+
 PanelDesktop PanelDesktop::real()
 {
     PanelDesktop real;
@@ -182,7 +225,7 @@ PanelDesktop PanelDesktop::real()
     };
 
     real.openInBrowser = [] (const juce::URL& url)
-    { url.launchInDefaultBrowser(); };
+    { openWebPage (url); };
 
     real.generatePreset = [] (juce::File folder, int firstNote, juce::String templateText)
     {
@@ -228,7 +271,8 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
                            const juce::String& address,
                            juce::Rectangle<int> bounds)
     {
-        link = std::make_unique<juce::HyperlinkButton> (text, juce::URL (address));
+        link = std::make_unique<DesktopLink> (text, juce::URL (address), [this] (const juce::URL& page)
+                                              { desktop.openInBrowser (page); });
         addAndMakeVisible (link.get());
         link->setTooltip (TRANS (address));
         link->setDescription (TRANS (address));
@@ -425,6 +469,13 @@ void DialogComponent::resized()
 
 void DialogComponent::buttonClicked (juce::Button* button)
 {
+    // The chooser and the message boxes run modal loops, in which a click queued before
+    // they opened (two key presses in a row) would start a second action inside this one.
+    if (actionRunning)
+        return;
+
+    const juce::ScopedValueSetter<bool> running (actionRunning, true);
+
     // A message box or the chooser takes the keyboard focus; for a keyboard user it comes
     // back to the control that had it. (A mouse user's click leaves the focus to the desktop,
     // as it always has.)
@@ -455,14 +506,21 @@ void DialogComponent::browseForFolder()
     // A chooser that gave no usable folder forgets any folder chosen before.
     labelFolder->setText (noFolderDefinedText, juce::dontSendNotification);
 
-    if (choice.outcome != FolderChoice::Outcome::chosen)
+    if (choice.outcome == FolderChoice::Outcome::cancelled)
         return;
 
     const auto& path = choice.path;
+    const auto readablePath = readableFileName (path.data(), path.size());
+
+    if (choice.outcome == FolderChoice::Outcome::unusable)
+    {
+        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, unusableAnswerMessage (choice.problem, readablePath));
+        return;
+    }
 
     if (checkFileName (path.data(), path.size()) == FileNameProblem::invalidEncoding)
     {
-        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, pathNotUtf8Message (readableFileName (path.data(), path.size())));
+        desktop.showMessage (juce::AlertWindow::WarningIcon, messageBoxTitle, pathNotUtf8Message (readablePath));
         return;
     }
 

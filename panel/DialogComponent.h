@@ -13,6 +13,9 @@ extern const juce::String noFolderDefinedText;
 /** The warning for a chosen folder whose path is not valid UTF-8. */
 juce::String pathNotUtf8Message (const juce::String& readablePath);
 
+/** The warning for a chooser's answer that cannot be a folder's path. */
+juce::String unusableAnswerMessage (FolderChoice::Problem problem, const juce::String& readableAnswer);
+
 /** What the panel's actions reach outside itself. The panel's own constructor uses the real
     desktop; tests hand in their own.
 */
@@ -93,6 +96,9 @@ private:
 
     juce::TooltipWindow tooltipWindow;
     PanelDesktop desktop;
+
+    /** Set while a button's action runs, so that no other starts inside it. */
+    bool actionRunning = false;
 
     /** Whether the focused control is outlined: only after the keyboard moved the focus. */
     bool focusOutlineShown = false;

@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxml2-dev
     # a virtual display, input and screenshots for the window tests
     xvfb xdotool x11-utils imagemagick
+    # the real folder chooser, driven by one window test
+    zenity
     # checking the desktop entry, the AppStream metadata and the .deb package
     desktop-file-utils appstream lintian dpkg-dev file
     # the 64-bit Windows build: MinGW-w64, zlib for it, Wine and resource tools

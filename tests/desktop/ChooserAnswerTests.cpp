@@ -11,6 +11,8 @@ namespace
         std::string output;
         std::optional<FolderChoice::Outcome> expectedOutcome; // nothing: the chooser failed
         std::string expectedPath;
+        FolderChoice::Problem expectedProblem = FolderChoice::Problem::none;
+        std::string errorOutput = {};
     };
 
     std::ostream& operator<< (std::ostream& out, const AnswerCase& c) { return out << c.description; }
@@ -20,12 +22,18 @@ namespace
     };
 
     using Outcome = FolderChoice::Outcome;
+    using Problem = FolderChoice::Problem;
+
+    // What zenity writes on a desktop without a session bus, whether the user chooses or cancels.
+    const std::string gtkChatter = "\n(zenity:4242): dconf-WARNING **: 12:00:00.000: failed to commit changes to dconf\n"
+                                   "\n(zenity:4242): Gtk-CRITICAL **: 12:00:01.000: gtk_widget_event: assertion failed\n"
+                                   "Gtk-Message: 12:00:02.000: GtkDialog mapped without a transient parent. This is discouraged.\n";
 } // namespace
 
 TEST_P (ChooserAnswers, AreReadByteForByteWithOnlyTheFinalLineFeedRemoved)
 {
     const auto& c = GetParam();
-    const auto answer = readChooserAnswer (c.exitStatus, c.output);
+    const auto answer = readChooserAnswer (c.exitStatus, c.output, c.errorOutput);
 
     ASSERT_EQ (answer.has_value(), c.expectedOutcome.has_value());
 
@@ -34,10 +42,8 @@ TEST_P (ChooserAnswers, AreReadByteForByteWithOnlyTheFinalLineFeedRemoved)
 
     EXPECT_EQ (answer->outcome, *c.expectedOutcome);
 
-    if (answer->outcome == Outcome::chosen)
-    {
-        EXPECT_EQ (answer->path, c.expectedPath);
-    }
+    EXPECT_EQ (answer->path, c.expectedPath);
+    EXPECT_EQ (answer->problem, c.expectedProblem);
 }
 
 INSTANTIATE_TEST_SUITE_P (ReadChooserAnswer,
@@ -50,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P (ReadChooserAnswer,
                               AnswerCase { "an answer without a line feed", 0, "/samples/Kit", Outcome::chosen, "/samples/Kit" },
                               AnswerCase { "NFD accents stay decomposed", 0, "/samples/Cafe\xcc\x81\n", Outcome::chosen, "/samples/Cafe\xcc\x81" },
                               AnswerCase { "cancelled", 1, "", Outcome::cancelled, "" },
-                              AnswerCase { "an empty answer", 0, "\n", Outcome::cancelled, "" },
+                              AnswerCase { "cancelled amid GTK's warnings", 1, "", Outcome::cancelled, "", Problem::none, gtkChatter },
+                              AnswerCase { "chosen amid GTK's warnings", 0, "/samples/Kit\n", Outcome::chosen, "/samples/Kit", Problem::none, gtkChatter },
+                              AnswerCase { "exit 1 after an error of its own", 1, "", std::nullopt, "", Problem::none, "zenity: cannot start\n" },
+                              AnswerCase { "exit 1 when GTK cannot reach the display", 1, "", std::nullopt, "", Problem::none, "\n(zenity:4242): Gtk-WARNING **: 12:00:00.000: cannot open display: :99\n" },
+                              AnswerCase { "exit 1 after an error that is not UTF-8", 1, "", std::nullopt, "", Problem::none, "kdialog: \xff\n" },
+                              AnswerCase { "an empty answer", 0, "\n", Outcome::unusable, "", Problem::emptyPath },
+                              AnswerCase { "zenity's (null) for a name it cannot convert", 0, "(null)\n", Outcome::unusable, "(null)", Problem::noPathGiven },
                               AnswerCase { "a path that is not UTF-8 is passed on unchanged", 0, "/samples/\x80"
                                                                                                  "cello\n",
                                            Outcome::chosen,
@@ -59,5 +71,37 @@ INSTANTIATE_TEST_SUITE_P (ReadChooserAnswer,
                               AnswerCase { "an error exit", 255, "", std::nullopt, "" },
                               AnswerCase { "an error exit with output", 5, "/samples/Kit\n", std::nullopt, "" },
                               AnswerCase { "ended by a signal", -1, "", std::nullopt, "" },
-                              AnswerCase { "not an absolute path", 0, "samples/Kit\n", std::nullopt, "" },
-                              AnswerCase { "a NUL byte", 0, std::string ("/samples/K\0it\n", 14), std::nullopt, "" }));
+                              AnswerCase { "not an absolute path", 0, "samples/Kit\n", Outcome::unusable, "samples/Kit", Problem::notAbsolute },
+                              AnswerCase { "a NUL byte", 0, std::string ("/samples/K\0it\n", 14), Outcome::unusable, std::string ("/samples/K\0it", 13), Problem::nulByte }));
+
+TEST (ChooserLocale, IsTheUsersOwnWhenItIsUtf8AndCUtf8Otherwise)
+{
+    struct Case
+    {
+        const char *lcAll, *lcCtype, *lang;
+        bool keepsTheUsersOwn;
+    };
+
+    for (const auto& c : { Case { nullptr, nullptr, "de_DE.UTF-8", true },
+                           Case { nullptr, "en_GB.utf8", "C", true },
+                           Case { "", "", "fr_FR.UTF-8", true },
+                           Case { nullptr, nullptr, nullptr, false },
+                           Case { nullptr, nullptr, "C", false },
+                           Case { "C", nullptr, "de_DE.UTF-8", false },
+                           Case { nullptr, "POSIX", "de_DE.UTF-8", false },
+                           Case { nullptr, nullptr, "de_DE.ISO-8859-1", false } })
+    {
+        const auto locale = chooserLocaleFor (c.lcAll, c.lcCtype, c.lang);
+        const auto shown = testing::PrintToString (std::vector<std::string> { c.lcAll ? c.lcAll : "-", c.lcCtype ? c.lcCtype : "-", c.lang ? c.lang : "-" });
+
+        if (c.keepsTheUsersOwn)
+        {
+            EXPECT_TRUE (locale.added.empty() && locale.removed.empty()) << shown;
+        }
+        else
+        {
+            EXPECT_EQ (locale.added, std::vector<std::string> { "LC_CTYPE=C.UTF-8" }) << shown;
+            EXPECT_EQ (locale.removed, std::vector<std::string> { "LC_ALL" }) << shown;
+        }
+    }
+}

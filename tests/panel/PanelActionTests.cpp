@@ -84,6 +84,7 @@ namespace
     protected:
         FakeDesktop fake;
         DialogComponent panel { fake.make() };
+        std::unique_ptr<DialogComponent> panelWithQueuedClicks;
     };
 
     void expectMissingFolderWarning (const FakeDesktop& fake)
@@ -223,4 +224,90 @@ TEST_F (PanelActions, AClickFromAnyOtherButtonDoesNothing)
     EXPECT_TRUE (fake.pagesOpened.isEmpty());
     EXPECT_TRUE (fake.generatorCalls.empty());
     EXPECT_EQ (fake.chooserRuns, 0);
+}
+
+TEST_F (PanelActions, AnAnswerThatCannotBeAPathIsRefusedWithItsReason)
+{
+    using Problem = FolderChoice::Problem;
+    const juce::String start ("The chosen folder cannot be used, because ");
+
+    struct Case
+    {
+        FolderChoice answer;
+        juce::String expectedMessage;
+    };
+
+    for (const auto& c : { Case { FolderChoice::unusable (Problem::emptyPath, ""), start + "the folder chooser gave an empty path." },
+                           Case { FolderChoice::unusable (Problem::noPathGiven, "(null)"), start + "the folder chooser could not give its path, as happens when a folder's name is not valid UTF-8." },
+                           Case { FolderChoice::unusable (Problem::nulByte, std::string ("/tmp/a\0b", 8)), start + "the path the folder chooser gave holds a NUL byte." },
+                           Case { FolderChoice::unusable (Problem::notAbsolute, "tmp/\x01kit"), start + "the path the folder chooser gave is not absolute:\n\ntmp/\\x01kit" } })
+    {
+        fake.messages.clear();
+        fake.chooserAnswers = { FolderChoice::chosen (someFolder), c.answer };
+
+        click (panel, "btnBrowse");
+        click (panel, "btnBrowse");
+
+        EXPECT_EQ (folderLabelText (panel), "(No folder defined)");
+        ASSERT_EQ (fake.messages.size(), 1u);
+        EXPECT_EQ (fake.messages[0].icon, juce::AlertWindow::WarningIcon);
+        EXPECT_EQ (fake.messages[0].text, c.expectedMessage);
+        EXPECT_EQ (fake.chooserRuns % 2, 0) << "a second chooser was offered";
+    }
+}
+
+TEST_F (PanelActions, LinksOpenTheirPagesThroughTheDesktop)
+{
+    childOf<juce::HyperlinkButton> (panel, "Download Decent Sampler").triggerClick();
+    childOf<juce::HyperlinkButton> (panel, "").triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (fake.pagesOpened, juce::StringArray ({ WebAddresses::download, WebAddresses::homePage }));
+}
+
+TEST_F (PanelActions, AClickQueuedWhileAnActionRunsIsDroppedNotRunInsideIt)
+{
+    // Two presses that arrive together: the second is queued and reaches the panel while the
+    // first one's chooser (or message box) runs its modal loop.
+    auto nextDesktop = fake.make();
+    const auto chooseFolder = nextDesktop.chooseFolder;
+    const auto showMessage = nextDesktop.showMessage;
+
+    auto queueClicksOnce = [this, queued = std::make_shared<juce::StringArray>()] (const juce::StringArray& buttons)
+    {
+        for (const auto& name : buttons)
+            if (! queued->contains (name))
+                childOf<juce::Button> (*panelWithQueuedClicks, name).triggerClick();
+
+        queued->addArray (buttons);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    };
+
+    nextDesktop.chooseFolder = [queueClicksOnce, chooseFolder]
+    {
+        queueClicksOnce ({ "btnBrowse", "btnHelp" });
+        return chooseFolder();
+    };
+
+    nextDesktop.showMessage = [queueClicksOnce, showMessage] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)
+    {
+        queueClicksOnce ({ "btnCreate" });
+        showMessage (icon, title, text);
+    };
+
+    panelWithQueuedClicks = std::make_unique<DialogComponent> (nextDesktop);
+
+    fake.chooserAnswers = { FolderChoice::chosen (someFolder) };
+    click (*panelWithQueuedClicks, "btnBrowse");
+    EXPECT_EQ (fake.chooserRuns, 1);
+    EXPECT_TRUE (fake.messages.empty());
+
+    click (*panelWithQueuedClicks, "btnHelp");
+    EXPECT_EQ (fake.messages.size(), 1u);
+    EXPECT_TRUE (fake.generatorCalls.empty());
+
+    // Once an action has ended, the next click is an action of its own again.
+    click (*panelWithQueuedClicks, "btnCreate");
+    ASSERT_EQ (fake.generatorCalls.size(), 1u);
+    EXPECT_EQ (fake.generatorCalls[0].folder, someFolder);
 }
