@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    build-essential cmake pkg-config juce-modules-source
+    build-essential cmake pkg-config patch juce-modules-source
     # fonts the panel draws with
     fonts-dejavu-core fontconfig
     # tests and benchmarks

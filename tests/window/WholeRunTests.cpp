@@ -69,22 +69,24 @@ namespace
             fs::create_directories (answers);
 
             // Each chooser run takes the next answer: a path, printed exactly and followed by one
-            // line feed as zenity does; a cancel (exit status 1); or an error (255).
+            // line feed as zenity does; a cancel (exit status 1); an error (255); or a failure
+            // that exits 1 with an error message, as zenity does when GTK cannot start.
             writeScript ("zenity",
                          recordCall()
+                             + "echo $$ > \"" + (root / "chooser.pid").string() + "\"\n"
                              + "[ -f \"" + (root / "chooser-delay").string() + "\" ] && /bin/sleep \"$(/bin/cat \"" + (root / "chooser-delay").string() + "\")\"\n"
                              + "answer=$(/bin/ls \"" + answers.string() + "\" | /usr/bin/head -n 1)\n"
                              + "[ -n \"$answer\" ] || exit 1\n"
                              + "taken=\"" + (root / "taken-answer").string() + "\"\n"
                              + "/bin/mv \"" + answers.string() + "/$answer\" \"$taken\"\n"
-                             + "case \"$answer\" in *.cancel) exit 1 ;; *.error) exit 255 ;; esac\n"
+                             + "case \"$answer\" in *.cancel) exit 1 ;; *.error) exit 255 ;; *.fail) echo 'zenity: cannot start the dialog' >&2; exit 1 ;; esac\n"
                              + "/bin/cat \"$taken\"\n"
                              + "printf '\\n'\n");
 
             writeScript ("xdg-open", recordCall());
         }
 
-        /** The chooser's answers, in order: a folder's path (any bytes), CANCEL or ERROR. */
+        /** The chooser's answers, in order: a folder's path (any bytes), CANCEL, ERROR or FAIL. */
         void answerChooserWith (const std::vector<std::string>& answersInOrder)
         {
             int number = 0;
@@ -94,6 +96,7 @@ namespace
                 char name[16];
                 std::snprintf (name, sizeof (name), "%03d", ++number);
                 const auto kind = answer == "CANCEL" ? ".cancel" : answer == "ERROR" ? ".error"
+                                                               : answer == "FAIL"    ? ".fail"
                                                                                      : ".path";
                 writeFile (answers / (std::string (name) + kind), kind == std::string (".path") ? answer : "");
             }
@@ -115,6 +118,13 @@ namespace
                          recordCall()
                              + "echo $$ > \"" + pidFile + ".part\" && /bin/mv \"" + pidFile + ".part\" \"" + pidFile + "\"\n"
                              + "exec /bin/sleep 30\n");
+        }
+
+        /** The process id of the last chooser started, or 0. */
+        int chooserPid() const
+        {
+            const auto file = root / "chooser.pid";
+            return fs::exists (file) ? std::atoi (readFile (file).c_str()) : 0;
         }
 
         /** The process id of an xdg-open that stays, once it has started, or 0. */
@@ -221,11 +231,21 @@ namespace
                 fs::remove_all (root);
         }
 
-        void startApp (const std::string& pathVariable = {})
+        /** Starts the program; an entry of `environment` wins over the defaults of the same name. */
+        void startApp (const std::string& pathVariable = {}, std::vector<std::string> environment = {})
         {
-            ASSERT_NO_FATAL_FAILURE (AppOnVirtualDisplay::startApp ({}, { pathVariable.empty() ? standIns->pathVariable() : pathVariable, "HOME=" + root.string() }));
+            environment.push_back (pathVariable.empty() ? standIns->pathVariable() : pathVariable);
+            environment.push_back ("HOME=" + root.string());
+            ASSERT_NO_FATAL_FAILURE (AppOnVirtualDisplay::startApp ({}, environment));
             ASSERT_EQ (windows().size(), 1u) << "more than the main window appeared";
             origin = testsupport::geometryOf (display.connection(), mainWindow);
+        }
+
+        /** startApp for a test that has to undo something whatever happens. */
+        bool startAppOrFail (const std::string& pathVariable)
+        {
+            startApp (pathVariable);
+            return ! HasFatalFailure();
         }
 
         fs::path makeSampleFolder (const std::string& name, const std::vector<std::string>& files)
@@ -239,10 +259,10 @@ namespace
             return folder;
         }
 
-        void xdotool (const std::vector<std::string>& arguments)
+        void xdotool (const std::vector<std::string>& arguments, std::chrono::milliseconds timeout = 10s)
         {
             testsupport::ChildProgram tool ("xdotool", arguments, { "DISPLAY=" + display.name() });
-            ASSERT_EQ (tool.waitForExit (10s), 0) << "xdotool failed";
+            ASSERT_EQ (tool.waitForExit (timeout), 0) << "xdotool failed";
         }
 
         void clickAt (Point p)
@@ -652,7 +672,7 @@ TEST_F (WholeRun, AFolderWhosePathIsNotUtf8GetsAWarningAndNothingIsWritten)
 struct ChooserFailure
 {
     const char* description;
-    bool chooserThere;
+    const char* answer; // nullptr: no chooser at all
 };
 
 std::ostream& operator<< (std::ostream& out, const ChooserFailure& c) { return out << c.description; }
@@ -663,17 +683,28 @@ class ChooserFailures : public WholeRun, public testing::WithParamInterface<Choo
 
 TEST_P (ChooserFailures, OfferJuceOwnFolderDialogInstead)
 {
-    if (GetParam().chooserThere)
-        standIns->answerChooserWith ({ "ERROR" });
+    const auto chooserThere = GetParam().answer != nullptr;
+
+    if (chooserThere)
+        standIns->answerChooserWith ({ GetParam().answer });
     else
         standIns->removeChooser();
 
-    ASSERT_NO_FATAL_FAILURE (startApp (standIns->pathVariableWithStandInsOnly()));
+    // The dialog opens in the program's working folder. One holding a name that is not
+    // UTF-8 is listed safely (the sanitizer build reports any read past the name's end).
+    makeSampleFolder (std::string ("\x80") + "cello", {});
+    makeSampleFolder ("Kit", {});
+    const auto testsFolder = fs::current_path();
+    fs::current_path (root);
+    const auto started = startAppOrFail (standIns->pathVariableWithStandInsOnly());
+    fs::current_path (testsFolder);
+    ASSERT_TRUE (started);
 
     clickAt (browseButton);
     const auto dialog = waitForWindowTitled ("Open Folder");
     ASSERT_NE (dialog, 0u) << "no folder dialog appeared";
-    EXPECT_EQ (standIns->callsOf ("zenity").size(), GetParam().chooserThere ? 1u : 0u);
+    EXPECT_EQ (standIns->callsOf ("zenity").size(), chooserThere ? 1u : 0u);
+    letAppRun (1s);
 
     testsupport::focusWindow (display.connection(), dialog);
     xdotool ({ "key", "Escape" });
@@ -686,10 +717,217 @@ TEST_P (ChooserFailures, OfferJuceOwnFolderDialogInstead)
 
 INSTANTIATE_TEST_SUITE_P (WholeRun,
                           ChooserFailures,
-                          testing::Values (ChooserFailure { "neither zenity nor kdialog", false },
-                                           ChooserFailure { "zenity exits with an error", true }),
+                          testing::Values (ChooserFailure { "neither zenity nor kdialog", nullptr },
+                                           ChooserFailure { "zenity exits with an error", "ERROR" },
+                                           ChooserFailure { "zenity exits 1 with an error message", "FAIL" }),
                           [] (const testing::TestParamInfo<ChooserFailure>& param)
-                          { return param.param.chooserThere ? std::string ("chooserFails") : std::string ("noChooser"); });
+                          { return std::string (param.param.answer == nullptr ? "noChooser" : param.param.answer[0] == 'E' ? "chooserFails"
+                                                                                                                           : "chooserFailsLikeCancel"); });
+
+TEST_F (WholeRun, QuitSignalsEndTheProgramWithStatusZero)
+{
+    for (auto signalNumber : { SIGTERM, SIGINT, SIGHUP })
+    {
+        ASSERT_NO_FATAL_FAILURE (startApp());
+
+        kill (app->processId(), signalNumber);
+
+        EXPECT_TRUE (waitForApp ([this]
+                                 { return app->hasEnded(); }))
+            << "signal " << signalNumber << " did not end the program";
+        EXPECT_EQ (app->exitStatus(), 0) << "after signal " << signalNumber;
+    }
+}
+
+TEST_F (WholeRun, SigtermWhileTheChooserIsOpenEndsAndReapsTheChooser)
+{
+    standIns->delayChooserAnswers ("30");
+    standIns->answerChooserWith ({ root.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    clickAt (browseButton);
+    ASSERT_TRUE (waitForApp ([this]
+                             { return standIns->chooserPid() > 0; }))
+        << "the chooser did not start";
+    const auto chooser = standIns->chooserPid();
+
+    kill (app->processId(), SIGTERM);
+
+    EXPECT_TRUE (waitForApp ([this]
+                             { return app->hasEnded(); }))
+        << "SIGTERM did not end the program";
+    EXPECT_EQ (app->exitStatus(), 0);
+    EXPECT_NE (kill (chooser, 0), 0) << "the chooser was left running";
+}
+
+TEST_F (WholeRun, SigtermAfterCreateKeepsThePresetWholeAndOpensNothing)
+{
+    const auto folder = makeSampleFolder ("Piano", { "b.wav", "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    browse();
+    clickAt (createButton);
+    ASSERT_NE (waitForMessageBox(), 0u) << "no message after Create";
+
+    kill (app->processId(), SIGTERM);
+
+    EXPECT_TRUE (waitForApp ([this]
+                             { return app->hasEnded(); }))
+        << "SIGTERM did not end the program";
+    EXPECT_EQ (app->exitStatus(), 0);
+    EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
+    EXPECT_EQ (std::distance (fs::directory_iterator (folder), fs::directory_iterator()), 3) << "a temporary file was left behind";
+    EXPECT_TRUE (standIns->callsOf ("xdg-open").empty()) << "the folder was opened on the way out";
+}
+
+TEST_F (WholeRun, LicenseClicksLeaveNoZombie)
+{
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    for (int i = 0; i < 3; ++i)
+        clickAt (licenseButton);
+
+    ASSERT_TRUE (waitForApp ([this]
+                             { return standIns->callsOf ("xdg-open").size() == 3; }))
+        << "the browser was not asked three times";
+    letAppRun (500ms);
+    EXPECT_EQ (zombieChildrenOfApp(), 0);
+    closeAppExpectingStatusZero();
+}
+
+TEST_F (WholeRun, TwoPressesQueuedWhileTheProgramIsStoppedRunOneAction)
+{
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    // Help is the sixth stop of the keyboard order.
+    testsupport::focusWindow (display.connection(), mainWindow);
+    for (int i = 0; i < 6; ++i)
+        press ("Tab");
+
+    kill (app->processId(), SIGSTOP);
+    xdotool ({ "key", "space", "space" });
+    kill (app->processId(), SIGCONT);
+
+    const auto help = waitForMessageBox();
+    ASSERT_NE (help, 0u) << "Help showed no message";
+    letAppRun (1s);
+    EXPECT_EQ (windows().size(), 2u) << "the second press opened a message inside the first";
+
+    closeMessageBoxWithKey (help, "Return");
+    letAppRun (1s);
+    EXPECT_EQ (windows().size(), 1u) << "the second press ran after the first";
+    closeAppExpectingStatusZero();
+}
+
+namespace
+{
+    /** The Debian zenity itself, as the user's desktop runs it. */
+    class RealZenity : public WholeRun
+    {
+    protected:
+        void SetUp() override
+        {
+            WholeRun::SetUp();
+
+            if (IsSkipped())
+                return;
+
+            if (! fs::exists ("/usr/bin/zenity"))
+                GTEST_SKIP() << "zenity is not installed";
+
+            standIns->removeChooser();
+        }
+
+        /** Starts the program in the C locale, as minimal sessions do, with the machine's
+            zenity on PATH and HOME where the dialog's Home entry is to lead. */
+        void startAppInCLocale (const fs::path& home)
+        {
+            ASSERT_NO_FATAL_FAILURE (startApp ("PATH=" + (root / "bin").string() + ":/usr/bin:/bin",
+                                               { "LANG=C", "LC_ALL=C", "HOME=" + home.string(), "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1" }));
+        }
+
+        /** Opens zenity's dialog from Browse, at a known place and size, and leaves its
+            Recent view for the Home folder. */
+        testsupport::WindowId openDialogAtHome()
+        {
+            clickAt (browseButton);
+            const auto dialog = waitForWindowTitled ("Open Folder");
+
+            if (dialog == 0)
+                return 0;
+
+            const auto id = std::to_string (dialog);
+            xdotool ({ "windowmove", id, "0", "0" });
+            xdotool ({ "windowsize", id, std::to_string (dialogSize.x), std::to_string (dialogSize.y) });
+            std::this_thread::sleep_for (1s);
+            xdotool ({ "mousemove", std::to_string (homeEntry.x), std::to_string (homeEntry.y), "click", "1" });
+            std::this_thread::sleep_for (1s);
+            return dialog;
+        }
+
+        void clickOk()
+        {
+            xdotool ({ "mousemove", std::to_string (dialogSize.x - 50), std::to_string (dialogSize.y - 24), "click", "1" });
+        }
+
+        static constexpr Point dialogSize { 900, 600 };
+        static constexpr Point homeEntry { 57, 59 };
+        static constexpr Point firstRow { 300, 85 };
+    };
+} // namespace
+
+TEST_F (RealZenity, ATypedPathWithAnUmlautComesBackExactlyInTheCLocale)
+{
+    const auto folder = makeSampleFolder ("Kl\xc3\xa4nge", { "a.wav" });
+    ASSERT_NO_FATAL_FAILURE (startAppInCLocale (root));
+
+    const auto dialog = openDialogAtHome();
+    ASSERT_NE (dialog, 0u) << "zenity's dialog did not appear";
+    testsupport::focusWindow (display.connection(), dialog);
+    xdotool ({ "key", "ctrl+l" });
+    std::this_thread::sleep_for (500ms);
+    // Slowly, so that the location field's completion keeps up with the keys.
+    xdotool ({ "type", "--delay", "200", folder.string() }, 60s);
+    std::this_thread::sleep_for (1s);
+    xdotool ({ "key", "Return" });
+
+    ASSERT_TRUE (waitForApp ([this]
+                             { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); }))
+        << "zenity's dialog did not close";
+    letAppRun (500ms);
+
+    clickAt (createButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_TRUE (fs::exists (folder / "Kl\xc3\xa4nge.dspreset")) << "the preset was not written into the chosen folder";
+    closeMessageBox (messageBox);
+    closeAppExpectingStatusZero();
+}
+
+TEST_F (RealZenity, AFolderWhoseNameIsNotUtf8GetsTheWarningAndNoSecondDialog)
+{
+    const auto home = root / "samples";
+    const auto folder = home / (std::string ("\x80") + "cello");
+    fs::create_directories (folder);
+    ASSERT_NO_FATAL_FAILURE (startAppInCLocale (home));
+
+    const auto dialog = openDialogAtHome();
+    ASSERT_NE (dialog, 0u) << "zenity's dialog did not appear";
+    xdotool ({ "mousemove", std::to_string (firstRow.x), std::to_string (firstRow.y), "click", "1" });
+    std::this_thread::sleep_for (500ms);
+    clickOk();
+
+    const auto warning = waitForMessageBox();
+    ASSERT_NE (warning, 0u) << "no warning after zenity answered";
+    EXPECT_TRUE (testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty()) << "a second folder dialog opened";
+    closeMessageBox (warning);
+
+    letAppRun (500ms);
+    EXPECT_EQ (windows().size(), 1u);
+    EXPECT_TRUE (std::filesystem::is_empty (folder)) << "something was written";
+    closeAppExpectingStatusZero();
+}
 
 TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImmediate)
 {

@@ -1,0 +1,69 @@
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+    /** Runs a shell line as a child and returns what it printed. */
+    std::string outputOfChild (const std::string& line)
+    {
+        int fds[2];
+        EXPECT_EQ (pipe2 (fds, O_CLOEXEC), 0);
+
+        const ChildCommand command { "/bin/sh", { "sh", "-c", line }, environmentWith ({}), {} };
+        const auto pid = startChildProcess (command, { -1, fds[1], -1 }, false);
+        close (fds[1]);
+        EXPECT_GT (pid, 0);
+
+        std::string output;
+        char buffer[256];
+
+        for (ssize_t n; (n = read (fds[0], buffer, sizeof (buffer))) > 0;)
+            output.append (buffer, (size_t) n);
+
+        close (fds[0]);
+        waitpid (pid, nullptr, 0);
+        return output;
+    }
+} // namespace
+
+TEST (ChildProcess, KeepsNoDescriptorOfOursButTheStandardThree)
+{
+    // Inherited from whoever started us, or opened without O_CLOEXEC by a library.
+    const auto leaked = open ("/dev/null", O_RDONLY);
+    ASSERT_GE (leaked, 3);
+
+    EXPECT_EQ (outputOfChild ("/bin/ls /proc/$$/fd | /usr/bin/tr '\\n' ' '"), "0 1 2 ");
+
+    close (leaked);
+}
+
+TEST (ChildProcess, GetsTheEnvironmentItIsGivenWithEntriesReplacedAndRemoved)
+{
+    setenv ("QUILLORY_TEST_KEPT", "kept", 1);
+    setenv ("QUILLORY_TEST_REPLACED", "old", 1);
+    setenv ("QUILLORY_TEST_REMOVED", "removed", 1);
+
+    const auto environment = environmentWith ({ "QUILLORY_TEST_REPLACED=new" }, { "QUILLORY_TEST_REMOVED" });
+    const ChildCommand command { "/bin/sh", { "sh", "-c", "echo \"$QUILLORY_TEST_KEPT $QUILLORY_TEST_REPLACED [$QUILLORY_TEST_REMOVED]\"" }, environment, {} };
+
+    int fds[2];
+    ASSERT_EQ (pipe2 (fds, O_CLOEXEC), 0);
+    const auto pid = startChildProcess (command, { -1, fds[1], -1 }, false);
+    close (fds[1]);
+
+    char buffer[128] = {};
+    const auto n = read (fds[0], buffer, sizeof (buffer) - 1);
+    close (fds[0]);
+    waitpid (pid, nullptr, 0);
+
+    EXPECT_EQ (std::string (buffer, (size_t) std::max<ssize_t> (n, 0)), "kept new []\n");
+
+    unsetenv ("QUILLORY_TEST_KEPT");
+    unsetenv ("QUILLORY_TEST_REPLACED");
+    unsetenv ("QUILLORY_TEST_REMOVED");
+}
