@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Quillory for Linux and Windows (release) and leaves the
 # downloads in dist/: the .deb, the Windows installer, the portable zip and SHA256SUMS.
-# Build folders that already exist (as the test command leaves them) are reused.
+# Build folders that already exist (as the test command leaves them) are reused when they
+# hold release builds; a folder configured otherwise (a debug or sanitizer build) is refused.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"
 windows="${QUILLORY_WINDOWS_BUILD_DIR:-$root/build-windows}"
 dist="${QUILLORY_DIST_DIR:-$root/dist}"
+
+# The value of a setting in a build folder's cache, or nothing.
+cached() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2> /dev/null | head -n 1
+}
+
+refuse_unless_release() {
+    [ -f "$1/CMakeCache.txt" ] || return 0
+    local type sanitize
+    type="$(cached "$1" CMAKE_BUILD_TYPE)"
+    sanitize="$(cached "$1" QUILLORY_SANITIZE)"
+
+    if [ "$type" != "Release" ] || [ "$sanitize" = "ON" ]; then
+        echo "$1 is configured as a ${type:-default} build${sanitize:+ with QUILLORY_SANITIZE=$sanitize}, not a release build;" >&2
+        echo "remove it, or name another folder with QUILLORY_BUILD_DIR / QUILLORY_WINDOWS_BUILD_DIR." >&2
+        exit 1
+    fi
+}
+
+refuse_unless_release "$build"
+refuse_unless_release "$windows"
 
 "$root/scripts/install-deps.sh"
 
@@ -16,25 +38,25 @@ linux_options=()
 [ -f "$build/CMakeCache.txt" ] || linux_options=(-DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCHMARKS=OFF)
 QUILLORY_BUILD_DIR="$build" "$root/scripts/build.sh" "${linux_options[@]}"
 
-rm -f "$build"/quillory_*_amd64.deb
+version="$(cached "$build" CMAKE_PROJECT_VERSION)"
+[ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
+
+deb="quillory_${version}_amd64.deb"
+setup="Quillory-${version}-win64-setup.exe"
+zip="Quillory-${version}-win64.zip"
+
+rm -f "$build/$deb"
 (cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 
 QUILLORY_WINDOWS_BUILD_DIR="$windows" "$root/scripts/build-windows.sh"
 
-# Exactly one of each, named by the project's version.
-the_one() {
-    local found=("$@")
-    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || { echo "expected one file, found: ${found[*]}" >&2; exit 1; }
-    echo "${found[0]}"
-}
-
-rm -rf "$dist"
+# Only the files made here are written into dist/, whatever else it holds.
 mkdir -p "$dist"
-cp "$(the_one "$build"/quillory_*_amd64.deb)" \
-   "$(the_one "$windows"/dist/Quillory-*-win64-setup.exe)" \
-   "$(the_one "$windows"/dist/Quillory-*-win64.zip)" \
-   "$dist/"
+for made in "$build/$deb" "$windows/dist/$setup" "$windows/dist/$zip"; do
+    [ -f "$made" ] || { echo "the build did not make $made" >&2; exit 1; }
+    cp "$made" "$dist/"
+done
 
-(cd "$dist" && sha256sum -- *.deb *.exe *.zip > SHA256SUMS && sha256sum --check --strict SHA256SUMS)
+(cd "$dist" && sha256sum -- "$deb" "$setup" "$zip" > SHA256SUMS && sha256sum --check --strict SHA256SUMS)
 echo "Downloads in $dist:"
-ls -l "$dist"
+(cd "$dist" && ls -l -- "$deb" "$setup" "$zip" SHA256SUMS)

@@ -12,17 +12,25 @@ set (packageFiles ${CMAKE_BINARY_DIR}/package-files)
 configure_file (${CMAKE_SOURCE_DIR}/LICENSE ${packageFiles}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file (${windowsResources}/README.txt.in ${packageFiles}/README.txt @ONLY NEWLINE_STYLE CRLF)
 
+# The downloads carry the program without its symbol table; its resources stay as they are.
+set (QUILLORY_STRIPPED_EXE ${packageFiles}/Quillory.exe)
+add_custom_command (OUTPUT ${QUILLORY_STRIPPED_EXE}
+                    COMMAND ${CMAKE_STRIP} --strip-all -o ${QUILLORY_STRIPPED_EXE} $<TARGET_FILE:Quillory>
+                    DEPENDS Quillory
+                    COMMENT "Stripping Quillory.exe for the downloads"
+                    VERBATIM)
+
 set (zipStage ${CMAKE_BINARY_DIR}/zip-stage)
 file (MAKE_DIRECTORY ${zipStage})
 add_custom_command (OUTPUT ${QUILLORY_PORTABLE_ZIP}
                     COMMAND ${CMAKE_COMMAND} -E rm -rf ${zipStage}/${QUILLORY_PACKAGE_NAME}
                     COMMAND ${CMAKE_COMMAND} -E make_directory ${zipStage}/${QUILLORY_PACKAGE_NAME} ${CMAKE_BINARY_DIR}/dist
-                    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Quillory> ${packageFiles}/LICENSE.txt ${packageFiles}/README.txt
+                    COMMAND ${CMAKE_COMMAND} -E copy ${QUILLORY_STRIPPED_EXE} ${packageFiles}/LICENSE.txt ${packageFiles}/README.txt
                             ${zipStage}/${QUILLORY_PACKAGE_NAME}
                     COMMAND ${CMAKE_COMMAND} -E rm -f ${QUILLORY_PORTABLE_ZIP}
                     COMMAND ${CMAKE_COMMAND} -E tar cf ${QUILLORY_PORTABLE_ZIP} --format=zip ${QUILLORY_PACKAGE_NAME}
                     WORKING_DIRECTORY ${zipStage}
-                    DEPENDS Quillory ${packageFiles}/LICENSE.txt ${packageFiles}/README.txt
+                    DEPENDS ${QUILLORY_STRIPPED_EXE} ${packageFiles}/LICENSE.txt ${packageFiles}/README.txt
                     COMMENT "Packing ${QUILLORY_PORTABLE_ZIP}"
                     VERBATIM)
 
@@ -30,7 +38,7 @@ find_program (MAKENSIS makensis)
 
 if (MAKENSIS)
     get_target_property (generatedSources Quillory JUCE_GENERATED_SOURCES_DIRECTORY)
-    set (QUILLORY_EXE_PATH $<TARGET_FILE:Quillory>)
+    set (QUILLORY_EXE_PATH ${QUILLORY_STRIPPED_EXE})
     set (QUILLORY_ICON_PATH ${generatedSources}/icon.ico)
     set (QUILLORY_LICENCE_PATH ${packageFiles}/LICENSE.txt)
 
@@ -40,7 +48,7 @@ if (MAKENSIS)
     add_custom_command (OUTPUT ${QUILLORY_INSTALLER}
                         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
                         COMMAND ${MAKENSIS} -V2 -NOCD ${CMAKE_BINARY_DIR}/installer.nsi
-                        DEPENDS Quillory ${CMAKE_BINARY_DIR}/installer.nsi ${packageFiles}/LICENSE.txt
+                        DEPENDS ${QUILLORY_STRIPPED_EXE} ${CMAKE_BINARY_DIR}/installer.nsi ${packageFiles}/LICENSE.txt
                         COMMENT "Making ${QUILLORY_INSTALLER}"
                         VERBATIM)
     add_custom_target (quillory_windows_packages ALL DEPENDS ${QUILLORY_INSTALLER} ${QUILLORY_PORTABLE_ZIP})

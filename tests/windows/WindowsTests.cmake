@@ -42,10 +42,10 @@ set_tests_properties (windows.program_under_wine PROPERTIES ENVIRONMENT "${wineE
 # The downloads made from this build (resources/windows/Package.cmake).
 if (MAKENSIS)
     add_test (NAME windows.installer_under_wine
-              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-installer.sh ${QUILLORY_INSTALLER} $<TARGET_FILE:Quillory> ${PROJECT_VERSION})
+              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-installer.sh ${QUILLORY_INSTALLER} ${QUILLORY_STRIPPED_EXE} ${PROJECT_VERSION} $<TARGET_FILE:Quillory>)
     set_tests_properties (windows.installer_under_wine PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
 endif()
 
 add_test (NAME windows.portable_zip_under_wine
-          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-portable-zip.sh ${QUILLORY_PORTABLE_ZIP} $<TARGET_FILE:Quillory> ${PROJECT_VERSION})
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-portable-zip.sh ${QUILLORY_PORTABLE_ZIP} ${QUILLORY_STRIPPED_EXE} ${PROJECT_VERSION})
 set_tests_properties (windows.portable_zip_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)

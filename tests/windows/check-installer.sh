@@ -2,14 +2,17 @@
 # The Windows installer: it carries the program's icon and a version record of its own.
 # Under Wine, in a prefix of its own: a silent install puts the files, the Start-menu
 # shortcut and the uninstall entry in place, and the installed program opens its window;
-# installing again replaces it in place; /D= picks another folder; a silent uninstall
-# leaves nothing of ours behind and every file of the user's where it was.
+# installing again replaces it in place; /D= picks another folder, and one that holds
+# another program's files gets a Quillory folder of its own; a silent uninstall leaves
+# nothing of ours behind and every file of the user's where it was. The program installed
+# is the stripped one, with the resources of the build's.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 setup="$1"
 exe="$2"
 version="$3"
+built_exe="$4"
 wine=/usr/lib/wine/wine64
 wineserver="$(dirname "$wine")/wineserver"
 work="$(mktemp -d)"
@@ -77,7 +80,12 @@ expect_installed_in() {
     expect_value InstallLocation "$windows_folder"
     expect_value NoModify "0x1"
     expect_value NoRepair "0x1"
-    [ "$(value_of EstimatedSize)" != "" ] && [ "$(($(value_of EstimatedSize)))" -gt 1000 ] || fail "EstimatedSize is '$(value_of EstimatedSize)'"
+    local estimated=$(($(value_of EstimatedSize))) ours=0 file
+    for file in Quillory.exe LICENSE.txt Uninstall.exe; do
+        ours=$((ours + $(stat -c %s "$folder/$file") / 1024))
+    done
+    [ "$estimated" -ge $((ours - 3)) ] && [ "$estimated" -le $((ours + 3)) ] \
+        || fail "EstimatedSize is $estimated KiB, but the installed files take $ours KiB"
 }
 
 expect_uninstalled_from() {
@@ -102,6 +110,15 @@ IFS=. read -r major minor patch <<< "$version"
 file_version="$(printf '%08x %08x' $(((major << 16) | minor)) $((patch << 16)))"
 grep -q "feef04bd [0-9a-f]* $file_version" <<< "$(od -An -tx4 -v "$work/version.bin" | tr -s ' \n' ' ')" \
     || fail "the installer's file version is not $version.0"
+
+echo "the program in the installer is stripped and keeps its resources"
+[ -z "$(x86_64-w64-mingw32-nm "$exe" 2> /dev/null)" ] || fail "the packaged Quillory.exe still has its symbol table"
+[ "$(stat -c %s "$exe")" -lt "$(stat -c %s "$built_exe")" ] || fail "the packaged Quillory.exe is no smaller than the build's"
+[ "$(wrestool -l "$exe")" = "$(wrestool -l "$built_exe")" ] || fail "the packaged Quillory.exe lists other resources than the build's"
+for resource in "--type=16" "--type=14 --name=IDI_ICON1" "--type=14 --name=IDI_ICON2" "--type=24"; do
+    cmp -s <(wrestool -x --raw $resource "$exe") <(wrestool -x --raw $resource "$built_exe") \
+        || fail "the packaged Quillory.exe's resource $resource differs from the build's"
+done
 
 run wineboot --init || fail "the Wine prefix could not be made"
 
@@ -134,5 +151,25 @@ run "$drive/Tools/Quillory/Uninstall.exe" /S || fail "the silent uninstall faile
 [ "$(find "$drive/Tools/Quillory" -mindepth 1)" = "$drive/Tools/Quillory/Mine.dspreset" ] \
     || fail "the uninstaller did not leave exactly the user's file in the folder"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
+
+echo "installing into a folder that holds another program"
+other="$drive/Tools/OtherApp"
+mkdir -p "$other"
+printf 'Their licence\r\n' > "$other/LICENSE.txt"
+printf 'MZ their own uninstaller' > "$other/Uninstall.exe"
+printf 'their data\n' > "$other/data.txt"
+(cd "$other" && sha256sum LICENSE.txt Uninstall.exe data.txt) > "$work/other.sums"
+run "$setup" /S '/D=C:\Tools\OtherApp' || fail "the install into another program's folder failed"
+(cd "$other" && sha256sum --check --quiet "$work/other.sums") || fail "the install changed the other program's files"
+expect_installed_in "$other/Quillory" 'C:\Tools\OtherApp\Quillory'
+
+echo "installing there again keeps to the same folder"
+run "$setup" /S '/D=C:\Tools\OtherApp\Quillory' || fail "installing again failed"
+expect_installed_in "$other/Quillory" 'C:\Tools\OtherApp\Quillory'
+
+run "$other/Quillory/Uninstall.exe" /S || fail "the silent uninstall failed"
+(cd "$other" && sha256sum --check --quiet "$work/other.sums") || fail "the uninstaller changed the other program's files"
+[ ! -e "$other/Quillory" ] || fail "the uninstaller left its own folder behind"
+[ "$(find "$other" -mindepth 1 | wc -l)" -eq 3 ] || fail "the other program's folder does not hold exactly its three files"
 
 echo "the installer: files, shortcut, uninstall entry, window, reinstall and uninstall as specified"

@@ -26,7 +26,7 @@ listing="$(cmake -E tar tf "$zip" | sort)"
 [ "$listing" = "$expected" ] || fail "the zip holds: $listing"
 
 (cd "$work" && cmake -E tar xf "$zip")
-cmp -s "$work/$folder/Quillory.exe" "$exe" || fail "Quillory.exe differs from the build"
+cmp -s "$work/$folder/Quillory.exe" "$exe" || fail "Quillory.exe differs from the stripped build"
 
 for text in LICENSE.txt README.txt; do
     has_crlf_lines_only "$work/$folder/$text" || fail "$text does not end every line with CRLF"
