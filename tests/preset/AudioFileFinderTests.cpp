@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using testfolders::createEntries;
 using testfolders::ScopedTempFolder;
 
@@ -112,4 +114,27 @@ TEST (FindAudioFiles, GivesAnEmptyListForAPlainFile)
     createEntries (temp.root, { "a.wav" });
 
     EXPECT_TRUE (findAudioFiles (temp.root.getChildFile ("a.wav")).isEmpty());
+}
+
+TEST (JuceDirectoryListing, LeavesOutNamesThatAreNotUtf8AndReadsNoByteBeyondAName)
+{
+    // JUCE's own folder dialog lists folders this way. Overlong pairs decode to fewer bytes
+    // than they take, which JUCE 7.0.5 copied into a buffer sized by the decoding.
+    ScopedTempFolder temp;
+    std::string overlongPairs;
+
+    for (int i = 0; i < 10; ++i)
+        overlongPairs += "\xc0\xa9";
+
+    const auto folderPath = temp.root.getFullPathName().toStdString();
+
+    for (const auto& name : { "x" + overlongPairs, std::string ("\x80") + "cello", std::string ("Kl\xc3\xa4nge") })
+        ASSERT_TRUE (std::filesystem::create_directory (folderPath + "/" + name)) << testing::PrintToString (name);
+
+    juce::StringArray listed;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (temp.root, false, "*", juce::File::findDirectories))
+        listed.add (entry.getFile().getFileName());
+
+    EXPECT_EQ (listed, juce::StringArray (juce::String::fromUTF8 ("Kl\xc3\xa4nge")));
 }

@@ -126,7 +126,7 @@ TEST_P (RealFolders, GiveNotesOnlyToAudioFilesAndWriteThePresetWheneverItsNameFi
         EXPECT_EQ (samplePathsOf (preset), c.expectedSamples);
 
     const auto presetWritten = c.expectedSamples.empty() ? 0 : 1;
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), (int) c.entries.size() + presetWritten)
+    EXPECT_EQ (testfolders::numberOfEntriesIn (folder), (int) c.entries.size() + presetWritten)
         << "a temporary file was left behind";
 }
 

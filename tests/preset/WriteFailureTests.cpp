@@ -70,7 +70,7 @@ namespace
             EXPECT_TRUE (recording.openedFolders.isEmpty());
 
             EXPECT_EQ (bytesOf (preset), earlierPreset);
-            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3) << "a temporary file was left behind";
+            EXPECT_EQ (testfolders::numberOfEntriesIn (folder), 3) << "a temporary file was left behind";
         }
 
         ScopedTempFolder temp;

@@ -226,7 +226,7 @@ TEST (PresetAsXml, WhenEveryAudioFileIsLeftOutWarnsAndKeepsTheEarlierPreset)
                    + juce::String (notInXml) + "\n\\x80cello.wav: " + notUtf8);
     EXPECT_EQ (preset.loadFileAsString(), "earlier preset");
     EXPECT_TRUE (run.recording.openedFolders.isEmpty());
-    EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4) << "something else was written";
+    EXPECT_EQ (testfolders::numberOfEntriesIn (temp.root), 4) << "something else was written";
 }
 
 TEST (PresetAsXml, GivesBackEveryAwkwardFileNameExactly)

@@ -51,4 +51,13 @@ namespace testfolders
         file.loadFileAsData (bytes);
         return bytes;
     }
+
+    /** How many entries a folder holds, counted by the standard library, which takes names
+        of any bytes (JUCE's listing leaves out names that are not valid UTF-8).
+    */
+    inline int numberOfEntriesIn (const juce::File& folder)
+    {
+        const auto path = std::filesystem::u8path (folder.getFullPathName().toStdString());
+        return (int) std::distance (std::filesystem::directory_iterator (path), std::filesystem::directory_iterator());
+    }
 } // namespace testfolders

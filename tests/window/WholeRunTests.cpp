@@ -692,7 +692,11 @@ TEST_P (ChooserFailures, OfferJuceOwnFolderDialogInstead)
 
     // The dialog opens in the program's working folder. One holding a name that is not
     // UTF-8 is listed safely (the sanitizer build reports any read past the name's end).
-    makeSampleFolder (std::string ("\x80") + "cello", {});
+    // JUCE 7.0.5 copied such a name into a buffer sized by its decoding: here 11 bytes for 21.
+    std::string overlongPairs;
+    for (int i = 0; i < 10; ++i)
+        overlongPairs += "\xc0\xa9";
+    makeSampleFolder ("x" + overlongPairs, {});
     makeSampleFolder ("Kit", {});
     const auto testsFolder = fs::current_path();
     fs::current_path (root);
@@ -723,6 +727,26 @@ INSTANTIATE_TEST_SUITE_P (WholeRun,
                           [] (const testing::TestParamInfo<ChooserFailure>& param)
                           { return std::string (param.param.answer == nullptr ? "noChooser" : param.param.answer[0] == 'E' ? "chooserFails"
                                                                                                                            : "chooserFailsLikeCancel"); });
+
+TEST_F (WholeRun, StartedWithSigchldIgnoredItStillTakesTheChoosersAnswer)
+{
+    // Some launchers start programs so; the disposition survives exec.
+    const auto folder = makeSampleFolder ("Piano", { "b.wav", "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    const auto previous = signal (SIGCHLD, SIG_IGN);
+    startApp();
+    signal (SIGCHLD, previous);
+    ASSERT_FALSE (HasFatalFailure());
+
+    browse();
+    clickAt (createButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
+    EXPECT_TRUE (testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty()) << "the answer was lost and another dialog opened";
+    closeMessageBox (messageBox);
+    closeAppExpectingStatusZero();
+}
 
 TEST_F (WholeRun, QuitSignalsEndTheProgramWithStatusZero)
 {
