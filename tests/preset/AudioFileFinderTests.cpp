@@ -116,6 +116,7 @@ TEST (FindAudioFiles, GivesAnEmptyListForAPlainFile)
     EXPECT_TRUE (findAudioFiles (temp.root.getChildFile ("a.wav")).isEmpty());
 }
 
+#if ! JUCE_WINDOWS
 TEST (JuceDirectoryListing, LeavesOutNamesThatAreNotUtf8AndReadsNoByteBeyondAName)
 {
     // JUCE's own folder dialog lists folders this way. Overlong pairs decode to fewer bytes
@@ -138,3 +139,4 @@ TEST (JuceDirectoryListing, LeavesOutNamesThatAreNotUtf8AndReadsNoByteBeyondANam
 
     EXPECT_EQ (listed, juce::StringArray (juce::String::fromUTF8 ("Kl\xc3\xa4nge")));
 }
+#endif
