@@ -11,7 +11,11 @@ build="${QUILLORY_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=ON
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error
+# The window tests spend most of their time waiting on the program, each on a virtual display
+# of its own, so they run side by side; those that must run alone are marked so.
+jobs="$(nproc)"
+
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs"
 
 # The same code with its checks on: a debug build, so JUCE's assertions and leak detector
 # run, with AddressSanitizer and UndefinedBehaviorSanitizer, for the in-process tests and the
@@ -20,7 +24,7 @@ sanitize="${QUILLORY_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 QUILLORY_BUILD_DIR="$sanitize" "$root/scripts/build.sh" \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --exclude-regex '^install\.'
+    ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" --exclude-regex '^install\.'
 
 # The 64-bit Windows program, cross-built here: its resources, and its unit tests and window
 # under Wine.

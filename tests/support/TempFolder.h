@@ -12,8 +12,10 @@ namespace testfolders
     {
     public:
         ScopedTempFolder()
+            // A random name: test programs run side by side, and a name found free by one may be
+            // taken by another before it is made.
             : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("quillory-test-", {}, false))
+                        .getChildFile ("quillory-test-" + juce::Uuid().toString()))
         {
             root.createDirectory();
         }
