@@ -8,13 +8,17 @@
 
 namespace
 {
-    /** Runs a shell line as a child and returns what it printed. */
-    std::string outputOfChild (const std::string& line)
+    ChildCommand shellLine (const std::string& line, std::vector<std::string> environment = environmentWith ({}))
+    {
+        return { "/bin/sh", { "sh", "-c", line }, std::move (environment), {} };
+    }
+
+    /** Runs a child and returns what it printed. */
+    std::string outputOfChild (const ChildCommand& command)
     {
         int fds[2];
         EXPECT_EQ (pipe2 (fds, O_CLOEXEC), 0);
 
-        const ChildCommand command { "/bin/sh", { "sh", "-c", line }, environmentWith ({}), {} };
         const auto pid = startChildProcess (command, { -1, fds[1], -1 }, false);
         close (fds[1]);
         EXPECT_GT (pid, 0);
@@ -37,7 +41,7 @@ TEST (ChildProcess, KeepsNoDescriptorOfOursButTheStandardThree)
     const auto leaked = open ("/dev/null", O_RDONLY);
     ASSERT_GE (leaked, 3);
 
-    EXPECT_EQ (outputOfChild ("/bin/ls /proc/$$/fd | /usr/bin/tr '\\n' ' '"), "0 1 2 ");
+    EXPECT_EQ (outputOfChild (shellLine ("/bin/ls /proc/$$/fd | /usr/bin/tr '\\n' ' '")), "0 1 2 ");
 
     close (leaked);
 }
@@ -49,19 +53,9 @@ TEST (ChildProcess, GetsTheEnvironmentItIsGivenWithEntriesReplacedAndRemoved)
     setenv ("QUILLORY_TEST_REMOVED", "removed", 1);
 
     const auto environment = environmentWith ({ "QUILLORY_TEST_REPLACED=new" }, { "QUILLORY_TEST_REMOVED" });
-    const ChildCommand command { "/bin/sh", { "sh", "-c", "echo \"$QUILLORY_TEST_KEPT $QUILLORY_TEST_REPLACED [$QUILLORY_TEST_REMOVED]\"" }, environment, {} };
+    const auto command = shellLine ("echo \"$QUILLORY_TEST_KEPT $QUILLORY_TEST_REPLACED [$QUILLORY_TEST_REMOVED]\"", environment);
 
-    int fds[2];
-    ASSERT_EQ (pipe2 (fds, O_CLOEXEC), 0);
-    const auto pid = startChildProcess (command, { -1, fds[1], -1 }, false);
-    close (fds[1]);
-
-    char buffer[128] = {};
-    const auto n = read (fds[0], buffer, sizeof (buffer) - 1);
-    close (fds[0]);
-    waitpid (pid, nullptr, 0);
-
-    EXPECT_EQ (std::string (buffer, (size_t) std::max<ssize_t> (n, 0)), "kept new []\n");
+    EXPECT_EQ (outputOfChild (command), "kept new []\n");
 
     unsetenv ("QUILLORY_TEST_KEPT");
     unsetenv ("QUILLORY_TEST_REPLACED");
