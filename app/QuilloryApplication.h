@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibilityBridge.h"
 #include "SystemSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,5 +36,6 @@ public:
 
 private:
     std::unique_ptr<SystemSignals> systemSignals;
+    std::unique_ptr<AccessibilityBridge> accessibilityBridge;
     std::unique_ptr<MainWindow> mainWindow;
 };

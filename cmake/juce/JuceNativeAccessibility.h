@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The accessibility events JUCE hands to a platform's own backend.
+
+    JUCE 7 has no accessibility backend on Linux. There its gui_basics module is compiled
+    through juce_gui_basics_native_accessibility.cpp, which passes everything JUCE tells a
+    backend on to the one listener set here, if any.
+*/
+namespace quillory
+{
+    enum class NativeAccessibilityEvent
+    {
+        // What JUCE's components report of themselves
+        elementCreated,
+        elementDestroyed,
+        elementMovedOrResized,
+        focusChanged,
+        windowOpened,
+        windowClosed,
+
+        // What a component reports with AccessibilityHandler::notifyAccessibilityEvent
+        valueChanged,
+        titleChanged,
+        structureChanged,
+        textSelectionChanged,
+        textChanged,
+        rowSelectionChanged
+    };
+
+    class NativeAccessibilityListener
+    {
+    public:
+        virtual ~NativeAccessibilityListener() = default;
+
+        /** Called on the message thread. For elementDestroyed the handler is being destroyed:
+            only its address may be used.
+        */
+        virtual void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, NativeAccessibilityEvent event) = 0;
+
+        virtual void announcementPosted (const juce::String& announcement, juce::AccessibilityHandler::AnnouncementPriority priority) = 0;
+    };
+
+    /** Sets the listener that receives JUCE's accessibility events, or none (nullptr). */
+    void setNativeAccessibilityListener (NativeAccessibilityListener* listener);
+} // namespace quillory

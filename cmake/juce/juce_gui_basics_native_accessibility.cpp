@@ -1,0 +1,97 @@
+// JUCE's gui_basics module, compiled with the functions its accessibility code calls on a
+// native backend defined here rather than by the module's empty stand-ins. They pass every
+// event on to the listener of JuceNativeAccessibility.h, so that a backend outside JUCE hears
+// what JUCE's own backends hear, without a change to JUCE.
+
+#define JUCE_NATIVE_ACCESSIBILITY_INCLUDED 1
+
+#include <juce_gui_basics/juce_gui_basics.cpp>
+
+#include "JuceNativeAccessibility.h"
+
+namespace quillory
+{
+    namespace
+    {
+        NativeAccessibilityListener* nativeListener = nullptr;
+
+        NativeAccessibilityEvent toNativeEvent (juce::InternalAccessibilityEvent event)
+        {
+            switch (event)
+            {
+                case juce::InternalAccessibilityEvent::elementCreated:
+                    return NativeAccessibilityEvent::elementCreated;
+                case juce::InternalAccessibilityEvent::elementDestroyed:
+                    return NativeAccessibilityEvent::elementDestroyed;
+                case juce::InternalAccessibilityEvent::elementMovedOrResized:
+                    return NativeAccessibilityEvent::elementMovedOrResized;
+                case juce::InternalAccessibilityEvent::focusChanged:
+                    return NativeAccessibilityEvent::focusChanged;
+                case juce::InternalAccessibilityEvent::windowOpened:
+                    return NativeAccessibilityEvent::windowOpened;
+                case juce::InternalAccessibilityEvent::windowClosed:
+                    break;
+            }
+
+            return NativeAccessibilityEvent::windowClosed;
+        }
+
+        NativeAccessibilityEvent toNativeEvent (juce::AccessibilityEvent event)
+        {
+            switch (event)
+            {
+                case juce::AccessibilityEvent::valueChanged:
+                    return NativeAccessibilityEvent::valueChanged;
+                case juce::AccessibilityEvent::titleChanged:
+                    return NativeAccessibilityEvent::titleChanged;
+                case juce::AccessibilityEvent::structureChanged:
+                    return NativeAccessibilityEvent::structureChanged;
+                case juce::AccessibilityEvent::textSelectionChanged:
+                    return NativeAccessibilityEvent::textSelectionChanged;
+                case juce::AccessibilityEvent::textChanged:
+                    return NativeAccessibilityEvent::textChanged;
+                case juce::AccessibilityEvent::rowSelectionChanged:
+                    break;
+            }
+
+            return NativeAccessibilityEvent::rowSelectionChanged;
+        }
+    } // namespace
+
+    void setNativeAccessibilityListener (NativeAccessibilityListener* listener)
+    {
+        nativeListener = listener;
+    }
+} // namespace quillory
+
+namespace juce
+{
+    class AccessibilityHandler::AccessibilityNativeImpl
+    {
+    public:
+        explicit AccessibilityNativeImpl (AccessibilityHandler&) {}
+    };
+
+    void AccessibilityHandler::notifyAccessibilityEvent (AccessibilityEvent event) const
+    {
+        if (auto* listener = quillory::nativeListener)
+            listener->accessibilityEventOccurred (*this, quillory::toNativeEvent (event));
+    }
+
+    void AccessibilityHandler::postAnnouncement (const String& announcement, AnnouncementPriority priority)
+    {
+        if (auto* listener = quillory::nativeListener)
+            listener->announcementPosted (announcement, priority);
+    }
+
+    AccessibilityNativeHandle* AccessibilityHandler::getNativeImplementation() const
+    {
+        return nullptr;
+    }
+
+    void notifyAccessibilityEventInternal (const AccessibilityHandler& handler, InternalAccessibilityEvent event)
+    {
+        if (auto* listener = quillory::nativeListener)
+            listener->accessibilityEventOccurred (handler, quillory::toNativeEvent (event));
+    }
+} // namespace juce

@@ -1,0 +1,375 @@
+#include "AtspiMapping.h"
+
+namespace atspi
+{
+    namespace
+    {
+        struct RoleEntry
+        {
+            Role role;
+            const char* name;
+        };
+
+        // AT-SPI's own English role names, as its client library gives them.
+        constexpr RoleEntry roleNames[] = {
+            { Role::invalid, "invalid" },
+            { Role::alert, "alert" },
+            { Role::comboBox, "combo box" },
+            { Role::dialog, "dialog" },
+            { Role::frame, "frame" },
+            { Role::image, "image" },
+            { Role::label, "label" },
+            { Role::list, "list" },
+            { Role::listItem, "list item" },
+            { Role::menuBar, "menu bar" },
+            { Role::menuItem, "menu item" },
+            { Role::panel, "panel" },
+            { Role::popupMenu, "popup menu" },
+            { Role::progressBar, "progress bar" },
+            { Role::pushButton, "push button" },
+            { Role::radioButton, "radio button" },
+            { Role::scrollBar, "scroll bar" },
+            { Role::slider, "slider" },
+            { Role::spinButton, "spin button" },
+            { Role::table, "table" },
+            { Role::tableCell, "table cell" },
+            { Role::tableColumnHeader, "table column header" },
+            { Role::toggleButton, "toggle button" },
+            { Role::toolTip, "tool tip" },
+            { Role::tree, "tree" },
+            { Role::window, "window" },
+            { Role::application, "application" },
+            { Role::entry, "entry" },
+            { Role::link, "link" },
+            { Role::tableRow, "table row" },
+            { Role::treeItem, "tree item" },
+            { Role::staticText, "static" },
+        };
+
+        struct StateEntry
+        {
+            State state;
+            const char* name;
+        };
+
+        constexpr StateEntry stateNames[] = {
+            { State::active, "active" },
+            { State::checked, "checked" },
+            { State::collapsed, "collapsed" },
+            { State::defunct, "defunct" },
+            { State::editable, "editable" },
+            { State::enabled, "enabled" },
+            { State::expandable, "expandable" },
+            { State::expanded, "expanded" },
+            { State::focusable, "focusable" },
+            { State::focused, "focused" },
+            { State::modal, "modal" },
+            { State::multiSelectable, "multiselectable" },
+            { State::selectable, "selectable" },
+            { State::selected, "selected" },
+            { State::sensitive, "sensitive" },
+            { State::showing, "showing" },
+            { State::visible, "visible" },
+            { State::checkable, "checkable" },
+            { State::readOnly, "read-only" },
+        };
+
+        Role roleOfJuceRole (juce::AccessibilityRole role)
+        {
+            using R = juce::AccessibilityRole;
+
+            switch (role)
+            {
+                case R::button:
+                    return Role::pushButton;
+                case R::toggleButton:
+                    return Role::toggleButton;
+                case R::radioButton:
+                    return Role::radioButton;
+                case R::comboBox:
+                    return Role::comboBox;
+                case R::image:
+                    return Role::image;
+                case R::slider:
+                    return Role::slider;
+                case R::label:
+                    return Role::label;
+                case R::staticText:
+                    return Role::staticText;
+                case R::editableText:
+                    return Role::entry;
+                case R::menuItem:
+                    return Role::menuItem;
+                case R::menuBar:
+                    return Role::menuBar;
+                case R::popupMenu:
+                    return Role::popupMenu;
+                case R::table:
+                    return Role::table;
+                case R::tableHeader:
+                    return Role::tableRow;
+                case R::column:
+                    return Role::tableColumnHeader;
+                case R::row:
+                    return Role::tableRow;
+                case R::cell:
+                    return Role::tableCell;
+                case R::hyperlink:
+                    return Role::link;
+                case R::list:
+                    return Role::list;
+                case R::listItem:
+                    return Role::listItem;
+                case R::tree:
+                    return Role::tree;
+                case R::treeItem:
+                    return Role::treeItem;
+                case R::progressBar:
+                    return Role::progressBar;
+                case R::dialogWindow:
+                    return Role::dialog;
+                case R::window:
+                    return Role::frame;
+                case R::scrollBar:
+                    return Role::scrollBar;
+                case R::tooltip:
+                    return Role::toolTip;
+                case R::splashScreen:
+                    return Role::window;
+                case R::group:
+                case R::ignored:
+                case R::unspecified:
+                    break;
+            }
+
+            return Role::panel;
+        }
+
+        bool isButtonRole (juce::AccessibilityRole role)
+        {
+            return role == juce::AccessibilityRole::button || role == juce::AccessibilityRole::toggleButton
+                   || role == juce::AccessibilityRole::radioButton;
+        }
+
+        bool isPeerFocused (const juce::Component& component)
+        {
+            auto* peer = component.getPeer();
+            return peer != nullptr && &peer->getComponent() == &component && peer->isFocused();
+        }
+
+        StateSet withJuceStates (StateSet set, const juce::AccessibleState& state, const juce::Component& component)
+        {
+            // A control the keyboard cannot reach is not focusable to a screen reader either,
+            // although JUCE lets one move its accessibility focus there.
+            if (state.isFocusable() && component.getWantsKeyboardFocus())
+                set = set.with (State::focusable);
+
+            const std::pair<bool, State> flags[] = {
+                { state.isFocused(), State::focused },
+                { state.isCheckable(), State::checkable },
+                { state.isChecked(), State::checked },
+                { state.isCollapsed(), State::collapsed },
+                { state.isExpandable(), State::expandable },
+                { state.isExpanded(), State::expanded },
+                { state.isSelectable(), State::selectable },
+                { state.isMultiSelectable(), State::multiSelectable },
+                { state.isSelected(), State::selected },
+            };
+
+            for (const auto& [isSet, atspiState] : flags)
+                if (isSet)
+                    set = set.with (atspiState);
+
+            return set;
+        }
+    } // namespace
+
+    StateSet::StateSet (std::initializer_list<State> statesToAdd)
+    {
+        for (auto state : statesToAdd)
+            bits |= bitOf (state);
+    }
+
+    StateSet StateSet::with (State state) const
+    {
+        auto copy = *this;
+        copy.bits |= bitOf (state);
+        return copy;
+    }
+
+    StateSet StateSet::without (State state) const
+    {
+        auto copy = *this;
+        copy.bits &= ~bitOf (state);
+        return copy;
+    }
+
+    std::vector<State> StateSet::states() const
+    {
+        std::vector<State> held;
+
+        for (const auto& entry : stateNames)
+            if (has (entry.state))
+                held.push_back (entry.state);
+
+        return held;
+    }
+
+    const char* roleName (Role role)
+    {
+        for (const auto& entry : roleNames)
+            if (entry.role == role)
+                return entry.name;
+
+        return "unknown";
+    }
+
+    const char* stateName (State state)
+    {
+        for (const auto& entry : stateNames)
+            if (entry.state == state)
+                return entry.name;
+
+        return "invalid";
+    }
+
+    Role roleOf (const juce::AccessibilityHandler& handler)
+    {
+        const auto& component = handler.getComponent();
+
+        // Two JUCE roles cover more than one kind of control.
+        if (auto* slider = dynamic_cast<const juce::Slider*> (&component))
+            if (slider->getSliderStyle() == juce::Slider::IncDecButtons)
+                return Role::spinButton;
+
+        if (dynamic_cast<const juce::AlertWindow*> (&component) != nullptr)
+            return Role::alert;
+
+        return roleOfJuceRole (handler.getRole());
+    }
+
+    StateSet statesOf (const juce::AccessibilityHandler& handler)
+    {
+        const auto& component = handler.getComponent();
+        StateSet set;
+
+        if (component.isEnabled())
+            set = set.with (State::enabled).with (State::sensitive);
+
+        if (component.isVisible())
+            set = set.with (State::visible);
+
+        if (component.isShowing())
+            set = set.with (State::showing);
+
+        set = withJuceStates (set, handler.getCurrentState(), component);
+
+        if (isWindow (handler))
+        {
+            if (isPeerFocused (component))
+                set = set.with (State::active);
+
+            if (component.isCurrentlyModal (false))
+                set = set.with (State::modal);
+        }
+
+        if (auto* text = handler.getTextInterface())
+            set = set.with (text->isReadOnly() ? State::readOnly : State::editable);
+        else if (hasNumericValue (handler) && handler.getValueInterface()->isReadOnly())
+            set = set.with (State::readOnly);
+
+        return set;
+    }
+
+    int interfacesOf (const juce::AccessibilityHandler& handler)
+    {
+        int interfaces = componentInterface;
+
+        if (! actionsOf (handler).empty())
+            interfaces |= actionInterface;
+
+        if (hasNumericValue (handler))
+            interfaces |= valueInterface;
+        else if (handler.getTextInterface() != nullptr
+                 || (handler.getValueInterface() != nullptr && ! isButtonRole (handler.getRole())))
+            interfaces |= textInterface;
+
+        return interfaces;
+    }
+
+    std::vector<const char*> interfaceNames (int interfaces, bool isApplication)
+    {
+        std::vector<const char*> names { "org.a11y.atspi.Accessible" };
+
+        if (isApplication)
+            names.push_back ("org.a11y.atspi.Application");
+
+        const std::pair<Interface, const char*> optional[] = {
+            { actionInterface, "org.a11y.atspi.Action" },
+            { componentInterface, "org.a11y.atspi.Component" },
+            { textInterface, "org.a11y.atspi.Text" },
+            { valueInterface, "org.a11y.atspi.Value" },
+        };
+
+        for (const auto& [flag, name] : optional)
+            if ((interfaces & flag) != 0)
+                names.push_back (name);
+
+        return names;
+    }
+
+    std::vector<Action> actionsOf (const juce::AccessibilityHandler& handler)
+    {
+        // Focus is given through the Component interface, not as an action.
+        const Action known[] = {
+            { juce::AccessibilityActionType::press, "click" },
+            { juce::AccessibilityActionType::toggle, "toggle" },
+            { juce::AccessibilityActionType::showMenu, "showMenu" },
+        };
+
+        std::vector<Action> actions;
+
+        for (const auto& action : known)
+            if (handler.getActions().contains (action.type))
+                actions.push_back (action);
+
+        return actions;
+    }
+
+    juce::String nameOf (const juce::AccessibilityHandler& handler)
+    {
+        const auto title = handler.getTitle();
+
+        if (title.isNotEmpty() || ! isWindow (handler))
+            return title;
+
+        return handler.getComponent().getName();
+    }
+
+    juce::String textOf (const juce::AccessibilityHandler& handler)
+    {
+        if (auto* text = handler.getTextInterface())
+        {
+            if (text->isDisplayingProtectedText())
+                return juce::String::repeatedString (juce::String::charToString (0x2022), text->getTotalNumCharacters());
+
+            return text->getText ({ 0, text->getTotalNumCharacters() });
+        }
+
+        if (auto* value = handler.getValueInterface())
+            return value->getCurrentValueAsString();
+
+        return {};
+    }
+
+    bool hasNumericValue (const juce::AccessibilityHandler& handler)
+    {
+        auto* value = handler.getValueInterface();
+        return value != nullptr && value->getRange().isValid();
+    }
+
+    bool isWindow (const juce::AccessibilityHandler& handler)
+    {
+        return handler.getComponent().isOnDesktop();
+    }
+} // namespace atspi

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+/** How JUCE's accessibility handlers look to an AT-SPI 2 client (a screen reader on Linux):
+    the role, states, interfaces, actions and text of each, as a toolkit such as GTK would
+    give them. Nothing here talks to D-Bus.
+*/
+namespace atspi
+{
+    /** The AT-SPI roles JUCE's roles map to, with AT-SPI's own numbers. */
+    enum class Role : std::uint32_t
+    {
+        invalid = 0,
+        alert = 2,
+        comboBox = 11,
+        dialog = 16,
+        frame = 23,
+        image = 27,
+        label = 29,
+        list = 31,
+        listItem = 32,
+        menuBar = 34,
+        menuItem = 35,
+        panel = 39,
+        popupMenu = 41,
+        progressBar = 42,
+        pushButton = 43,
+        radioButton = 44,
+        scrollBar = 48,
+        slider = 51,
+        spinButton = 52,
+        table = 55,
+        tableCell = 56,
+        tableColumnHeader = 57,
+        toggleButton = 62,
+        toolTip = 64,
+        tree = 65,
+        window = 69,
+        application = 75,
+        entry = 79,
+        link = 88,
+        tableRow = 90,
+        treeItem = 91,
+        staticText = 116
+    };
+
+    /** The AT-SPI states used here, with AT-SPI's own bit numbers. */
+    enum class State : std::uint32_t
+    {
+        active = 1,
+        checked = 4,
+        collapsed = 5,
+        defunct = 6,
+        editable = 7,
+        enabled = 8,
+        expandable = 9,
+        expanded = 10,
+        focusable = 11,
+        focused = 12,
+        modal = 16,
+        multiSelectable = 18,
+        selectable = 22,
+        selected = 23,
+        sensitive = 24,
+        showing = 25,
+        visible = 30,
+        checkable = 41,
+        readOnly = 43
+    };
+
+    /** The states an object holds, as the 64 bits AT-SPI sends in two 32-bit words. */
+    class StateSet
+    {
+    public:
+        StateSet() = default;
+        StateSet (std::initializer_list<State> states);
+
+        StateSet with (State state) const;
+        StateSet without (State state) const;
+        bool has (State state) const { return (bits & bitOf (state)) != 0; }
+
+        std::uint32_t lowWord() const { return (std::uint32_t) bits; }
+        std::uint32_t highWord() const { return (std::uint32_t) (bits >> 32); }
+
+        bool operator== (const StateSet& other) const { return bits == other.bits; }
+        bool operator!= (const StateSet& other) const { return bits != other.bits; }
+
+        /** Every state this set holds, in AT-SPI's order. */
+        std::vector<State> states() const;
+
+    private:
+        static std::uint64_t bitOf (State state) { return std::uint64_t (1) << (std::uint32_t) state; }
+
+        std::uint64_t bits = 0;
+    };
+
+    /** The AT-SPI interfaces an object offers besides Accessible. */
+    enum Interface
+    {
+        actionInterface = 1,
+        componentInterface = 2,
+        textInterface = 4,
+        valueInterface = 8
+    };
+
+    struct Action
+    {
+        juce::AccessibilityActionType type;
+        const char* name;
+    };
+
+    /** The name AT-SPI gives a role ("push button"), and one of a state ("focused"). */
+    const char* roleName (Role role);
+    const char* stateName (State state);
+
+    Role roleOf (const juce::AccessibilityHandler& handler);
+    StateSet statesOf (const juce::AccessibilityHandler& handler);
+
+    /** A combination of Interface flags. */
+    int interfacesOf (const juce::AccessibilityHandler& handler);
+
+    /** The full D-Bus names of the interfaces ("org.a11y.atspi.Action"), Accessible first. */
+    std::vector<const char*> interfaceNames (int interfaces, bool isApplication);
+
+    /** The actions a client can do, in the order DoAction numbers them: a press is "click". */
+    std::vector<Action> actionsOf (const juce::AccessibilityHandler& handler);
+
+    juce::String nameOf (const juce::AccessibilityHandler& handler);
+
+    /** The text the Text interface gives: an editor's text, or the text a label shows. */
+    juce::String textOf (const juce::AccessibilityHandler& handler);
+
+    /** Whether the handler's value is a number in a range, given through the Value interface. */
+    bool hasNumericValue (const juce::AccessibilityHandler& handler);
+
+    /** Whether it is the top of a window of its own, listed as a child of the application. */
+    bool isWindow (const juce::AccessibilityHandler& handler);
+} // namespace atspi

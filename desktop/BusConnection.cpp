@@ -1,0 +1,102 @@
+#include "BusConnection.h"
+
+#include <juce_events/juce_events.h>
+
+#include <systemd/sd-bus.h>
+
+#include <poll.h>
+
+std::unique_ptr<BusConnection> BusConnection::openSessionBus()
+{
+    // sd-bus takes DBUS_SESSION_BUS_ADDRESS or the bus in XDG_RUNTIME_DIR; unlike libdbus it
+    // never launches a bus of its own when there is none.
+    sd_bus* bus = nullptr;
+
+    if (sd_bus_open_user (&bus) < 0)
+        return nullptr;
+
+    return std::unique_ptr<BusConnection> (new BusConnection (bus));
+}
+
+std::unique_ptr<BusConnection> BusConnection::openBusAt (const std::string& address)
+{
+    sd_bus* bus = nullptr;
+
+    if (sd_bus_new (&bus) < 0)
+        return nullptr;
+
+    if (sd_bus_set_address (bus, address.c_str()) < 0 || sd_bus_set_bus_client (bus, 1) < 0 || sd_bus_start (bus) < 0)
+    {
+        sd_bus_unref (bus);
+        return nullptr;
+    }
+
+    return std::unique_ptr<BusConnection> (new BusConnection (bus));
+}
+
+BusConnection::BusConnection (sd_bus* connectedBus)
+    : bus (connectedBus)
+{
+    watch();
+}
+
+BusConnection::~BusConnection()
+{
+    *alive = false;
+    stopWatching();
+
+    // Not flushed: a bus that has stopped reading must not hold up the program.
+    sd_bus_close_unref (bus);
+}
+
+void BusConnection::watch()
+{
+    const auto fd = sd_bus_get_fd (bus);
+    const auto wanted = sd_bus_get_events (bus);
+
+    if (fd < 0 || wanted < 0)
+        return;
+
+    const auto events = (short) (wanted & (POLLIN | POLLOUT));
+
+    if (events == watchedEvents)
+        return;
+
+    stopWatching();
+    juce::LinuxEventLoop::registerFdCallback (fd, [this] (int)
+                                              { process(); },
+                                              events);
+    watchedEvents = events;
+}
+
+void BusConnection::stopWatching()
+{
+    if (watchedEvents == 0)
+        return;
+
+    juce::LinuxEventLoop::unregisterFdCallback (sd_bus_get_fd (bus));
+    watchedEvents = 0;
+}
+
+void BusConnection::process()
+{
+    int result = 0;
+
+    while ((result = sd_bus_process (bus, nullptr)) > 0)
+    {
+    }
+
+    if (result >= 0)
+    {
+        watch();
+        return;
+    }
+
+    // The bus is gone: stop watching a socket that will only ever report its hang-up.
+    stopWatching();
+
+    juce::MessageManager::callAsync ([isAlive = alive, closed = onClosed]
+                                     {
+                                         if (*isAlive && closed != nullptr)
+                                             closed(); });
+}
