@@ -551,7 +551,12 @@ struct AtspiMethods
         {
             int start = 0, end = 0;
             const auto r = sd_bus_message_read (m, "ii", &start, &end);
-            return r < 0 ? r : replySpan (m, content, atspi::clampedSpan (content, start, end));
+
+            if (r < 0)
+                return r;
+
+            const auto span = atspi::clampedSpan (content, start, end);
+            return reply (m, "s", content.substring (span.start, span.end).toRawUTF8());
         }
 
         if (method == "GetTextBeforeOffset" || method == "GetTextAtOffset" || method == "GetTextAfterOffset" || method == "GetStringAtOffset")

@@ -82,6 +82,14 @@ namespace
             return std::make_unique<Handler> (*this);
         }
 
+    protected:
+        // A JUCE label tells screen readers nothing when its text changes.
+        void textWasChanged() override
+        {
+            if (auto* handler = getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        }
+
     private:
         class PathValue : public juce::AccessibilityTextValueInterface
         {
@@ -303,6 +311,7 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     addTextButton (btnLicense, "btnLicense", TRANS ("License"), TRANS ("View the EULA"), { 400, 156, 80, 24 });
 
     setUpKeyboardUse();
+    setUpReadingOrder();
 
     logoImage = juce::ImageCache::getFromMemory (QuilloryBinaryData::logo_png, QuilloryBinaryData::logo_pngSize);
 
@@ -332,6 +341,17 @@ std::vector<juce::Component*> DialogComponent::getKeyboardFocusOrder() const
     // As a reader takes the panel in: the left column from the top, the right column, then
     // the link along the bottom.
     return { btnBrowse.get(), sliderStartKey.get(), btnCreate.get(), linkDownload.get(), btnLicense.get(), btnHelp.get(), linkHomePage.get() };
+}
+
+void DialogComponent::setUpReadingOrder()
+{
+    // Screen readers list the controls in the order Tab visits them, each label after the
+    // control it belongs to.
+    juce::Component* const readingOrder[] = { btnBrowse.get(), labelFolder.get(), sliderStartKey.get(), labelStartKey.get(), btnCreate.get(), linkDownload.get(), btnLicense.get(), btnHelp.get(), linkHomePage.get() };
+    int position = 0;
+
+    for (auto* control : readingOrder)
+        control->setExplicitFocusOrder (++position);
 }
 
 void DialogComponent::setUpKeyboardUse()

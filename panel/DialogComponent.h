@@ -77,6 +77,7 @@ private:
     void openLicencePage();
 
     void setUpKeyboardUse();
+    void setUpReadingOrder();
     void showFocusOutline (bool shouldBeShown);
     void startTypingIntoStartKeyBox (juce::juce_wchar firstCharacter);
 

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-    # build
-    build-essential cmake pkg-config patch juce-modules-source
+    # build; sd-bus (libsystemd) for the screen-reader bridge
+    build-essential cmake pkg-config patch juce-modules-source libsystemd-dev
     # fonts the panel draws with
     fonts-dejavu-core fontconfig
     # tests and benchmarks
@@ -14,6 +14,8 @@ packages=(
     xvfb xdotool x11-utils imagemagick
     # the real folder chooser, driven by one window test
     zenity
+    # a screen reader's side: the accessibility bus and registry, and the client library
+    dbus at-spi2-core python3-pyatspi
     # checking the desktop entry, the AppStream metadata and the .deb package
     desktop-file-utils appstream lintian dpkg-dev file
     # the 64-bit Windows build: MinGW-w64, zlib for it, Wine and resource tools

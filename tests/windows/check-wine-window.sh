@@ -40,7 +40,7 @@ quillory_windows() { xwininfo -root -tree | awk '/"Quillory": \(/ { print $1 }';
 count_is() { [ "$(quillory_windows | wc -l)" -eq "$1" ]; }
 geometry_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'; }
 
-cc -O1 -o "$work/x11-close-request" "$here/x11-close-request.c" -lX11
+cc -O1 -o "$work/x11-close-request" "$here/../support/x11-close-request.c" -lX11
 
 # Children write to files, so none that outlives a killed test holds the runner's pipes.
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$work/display" > /dev/null 2>&1 &

@@ -1,0 +1,431 @@
+#!/usr/bin/python3
+"""The program as a screen reader meets it on Linux: through AT-SPI 2 alone, with pyatspi,
+the client library Orca and Accerciser are built on.
+
+Each test has a desktop of its own: a virtual display (Xvfb), the session bus this script
+runs under (see run-screen-reader-test.sh), the accessibility bus that at-spi-bus-launcher
+starts on it and the registry, with the accessibility switch (org.a11y.Status) set as a
+screen reader sets it. The program runs with recording stand-ins for zenity and xdg-open
+first on its PATH.
+
+Usage: screen_reader_test.py PROGRAM CLOSE_REQUEST [unittest arguments]
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import gi
+
+gi.require_version("GLib", "2.0")
+from gi.repository import GLib  # noqa: E402
+
+PROGRAM = ""
+CLOSE_REQUEST = ""
+
+FAULT_REPORTS = ("JUCE Assertion failure", "Leaked objects detected", "Sanitizer", "runtime error:")
+
+
+def wait_until(condition, timeout=15.0, pump=None):
+    """Polls the condition, letting the client library take its events in between."""
+    deadline = time.monotonic() + timeout
+
+    while True:
+        if pump is not None:
+            pump()
+
+        value = condition()
+
+        if value or time.monotonic() > deadline:
+            return value
+
+        time.sleep(0.05)
+
+
+class Desktop:
+    """A virtual display, with the accessibility bus and its registry on the session bus."""
+
+    def __init__(self, accessibility_on):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+
+        with os.fdopen(read_end) as numbers:
+            self.display = ":" + numbers.readline().strip()
+
+        os.environ["DISPLAY"] = self.display
+
+        # A window manager has made the atoms of its close request before any program starts;
+        # JUCE looks them up only once, when it opens the display.
+        root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True).stdout.split("Window id:")[1].split()[0]
+        subprocess.run([CLOSE_REQUEST, root], check=True)
+
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        if not wait_until(lambda: self.name_has_owner("org.a11y.Bus"), 10):
+            raise RuntimeError("at-spi-bus-launcher did not start")
+
+        self.set_accessibility(accessibility_on)
+
+    @staticmethod
+    def name_has_owner(name):
+        answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                                capture_output=True, text=True)
+        return "boolean true" in answer.stdout
+
+    @staticmethod
+    def set_accessibility(on):
+        """What a screen reader does when it starts: ScreenReaderEnabled, and IsEnabled."""
+        for name in ("ScreenReaderEnabled", "IsEnabled"):
+            subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                            "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:" + name,
+                            "variant:boolean:" + ("true" if on else "false")],
+                           check=True, stdout=subprocess.DEVNULL)
+
+    def close(self):
+        for process in (self.launcher, self.xvfb):
+            process.terminate()
+
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+class Program:
+    """The program under test, with stand-ins that record what it starts."""
+
+    def __init__(self, work):
+        self.work = work
+        self.bin = os.path.join(work, "bin")
+        self.calls = os.path.join(work, "calls")
+        self.answer = os.path.join(work, "chooser-answer")
+        os.makedirs(self.bin)
+
+        self.write_stand_in("zenity", 'echo "$*" >> "{calls}.zenity"\n'
+                                      '[ -f "{answer}" ] || exit 1\n'
+                                      '/bin/cat "{answer}"; printf "\\n"\n'.format(calls=self.calls, answer=self.answer))
+        self.write_stand_in("xdg-open", 'echo "$*" >> "{calls}.xdg-open"\n'.format(calls=self.calls))
+
+        self.errors = open(os.path.join(work, "program.log"), "w+b")
+        environment = dict(os.environ, PATH=self.bin + ":/usr/bin:/bin", HOME=work)
+        self.process = subprocess.Popen([PROGRAM], env=environment, stdout=self.errors, stderr=subprocess.STDOUT)
+
+    def write_stand_in(self, name, body):
+        path = os.path.join(self.bin, name)
+
+        with open(path, "w") as script:
+            script.write("#!/bin/sh\n" + body)
+
+        os.chmod(path, 0o755)
+
+    def answer_chooser_with(self, folder):
+        with open(self.answer, "w") as answer:
+            answer.write(folder)
+
+    def calls_of(self, stand_in):
+        try:
+            with open(self.calls + "." + stand_in) as calls:
+                return calls.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def output(self):
+        self.errors.flush()
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
+    def main_window_id(self):
+        found = subprocess.run(["xdotool", "search", "--name", "^Quillory$"], capture_output=True, text=True).stdout.split()
+        return found[0] if len(found) == 1 else None
+
+    def close_window(self):
+        """Sends the window manager's close request, again while the program runs, as the
+        window tests nudge it: JUCE can leave an X event it has read unhandled until the
+        next one comes."""
+        window = self.main_window_id()
+
+        for _ in range(40):
+            subprocess.run([CLOSE_REQUEST, window], check=True)
+
+            if wait_until(lambda: self.process.poll() is not None, 0.5):
+                return
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+        self.errors.close()
+
+
+class ScreenReaderTest(unittest.TestCase):
+    accessibility_on_at_start = True
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="quillory-a11y-")
+        self.desktop = Desktop(self.accessibility_on_at_start)
+
+        # The client library finds the accessibility bus through the display it is given.
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+
+        self.events = []
+        self.listener = lambda event: self.events.append(self.describe(event))
+        pyatspi.Registry.registerEventListener(self.listener, "focus:", "object:state-changed:focused", "window:create",
+                                               "window:activate", "object:children-changed", "object:text-changed",
+                                               "object:property-change:accessible-value")
+        self.program = Program(self.work)
+
+    def tearDown(self):
+        self.pyatspi.Registry.deregisterEventListener(self.listener, "focus:", "object:state-changed:focused", "window:create",
+                                                      "window:activate", "object:children-changed", "object:text-changed",
+                                                      "object:property-change:accessible-value")
+        output = self.program.output()
+        self.program.stop()
+        self.desktop.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+        for report in FAULT_REPORTS:
+            self.assertNotIn(report, output, "the program reported a fault:\n" + output)
+
+    # -- the client's side ---------------------------------------------------------------
+
+    def pump(self):
+        while self.context.iteration(False):
+            pass
+
+    def describe(self, event):
+        try:
+            source = (event.source.getRoleName(), event.source.name)
+        except Exception:
+            source = ("gone", "")
+
+        return (event.type, source, event.detail1)
+
+    def saw_event(self, kind, role, name, detail1=None):
+        return any(e[0] == kind and e[1] == (role, name) and (detail1 is None or e[2] == detail1) for e in self.events)
+
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+
+            try:
+                if app is not None and app.name == "Quillory":
+                    return app
+            except GLib.GError:
+                pass  # an application that has just left the bus
+
+        return None
+
+    def wait_for_application(self, timeout=20.0):
+        return wait_until(self.application, timeout, self.pump)
+
+    def find(self, root, role, name):
+        """The first object below root with that role and name, depth first."""
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+
+            if child is None:
+                continue
+
+            if child.getRole() == role and child.name == name:
+                return child
+
+            found = self.find(child, role, name)
+
+            if found is not None:
+                return found
+
+        return None
+
+    def descendants(self, root):
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+
+            if child is not None:
+                yield child
+                yield from self.descendants(child)
+
+    def message_box(self, app):
+        """The program's open message box (an alert or dialog window), or None."""
+        for index in range(app.childCount):
+            try:
+                window = app.getChildAtIndex(index)
+
+                if window is not None and window.getRole() in (self.pyatspi.ROLE_ALERT, self.pyatspi.ROLE_DIALOG):
+                    return window
+            except GLib.GError:
+                pass  # a window that closed while it was looked at
+
+        return None
+
+    def message_text(self, box):
+        labels = [o for o in self.descendants(box) if o.getRole() == self.pyatspi.ROLE_LABEL]
+        return " ".join(label.queryText().getText(0, -1) for label in labels)
+
+    def press(self, accessible):
+        action = accessible.queryAction()
+        self.assertEqual(action.getName(0), "click")
+        self.assertTrue(action.doAction(0))
+
+    def press_ok_and_wait_until_closed(self, app, box):
+        self.press(self.find(box, self.pyatspi.ROLE_PUSH_BUTTON, "OK"))
+        self.assertTrue(wait_until(lambda: self.message_box(app) is None, 15, self.pump), "the message box did not close")
+
+    def has_state(self, accessible, state):
+        return accessible.getState().contains(state)
+
+
+class WithAScreenReaderRunning(ScreenReaderTest):
+    def test_every_control_is_found_read_and_used_through_accessibility_alone(self):
+        p = self.pyatspi
+        app = self.wait_for_application()
+        self.assertIsNotNone(app, "the registry lists no application named Quillory")
+
+        # Listed: one frame, and the panel's controls in the order Tab visits them.
+        self.assertTrue(wait_until(lambda: app.childCount == 1, 10, self.pump))
+        frame = app.getChildAtIndex(0)
+        self.assertEqual((frame.getRole(), frame.name), (p.ROLE_FRAME, "Quillory"))
+
+        controls = [(o.getRole(), o.name) for o in self.descendants(frame) if o.getRole() != p.ROLE_PANEL]
+        self.assertEqual(controls, [(p.ROLE_PUSH_BUTTON, "Browse"),
+                                    (p.ROLE_LABEL, "Folder"),
+                                    (p.ROLE_SPIN_BUTTON, "Note number for first sample"),
+                                    (p.ROLE_LABEL, "Note number for first sample"),
+                                    (p.ROLE_PUSH_BUTTON, "Create"),
+                                    (p.ROLE_LINK, "Download Decent Sampler"),
+                                    (p.ROLE_PUSH_BUTTON, "License"),
+                                    (p.ROLE_PUSH_BUTTON, "Help"),
+                                    (p.ROLE_LINK, "Kelvaro home page")])
+
+        browse = self.find(frame, p.ROLE_PUSH_BUTTON, "Browse")
+        create = self.find(frame, p.ROLE_PUSH_BUTTON, "Create")
+        selector = self.find(frame, p.ROLE_SPIN_BUTTON, "Note number for first sample")
+        folder = self.find(frame, p.ROLE_LABEL, "Folder")
+        home = self.find(frame, p.ROLE_LINK, "Kelvaro home page")
+
+        # Descriptions, the selector's range and value, the folder's text, the states.
+        self.assertEqual(browse.description, "Browse for folder containing wave files")
+        self.assertEqual(create.description, "Create Decent Sampler XML file")
+        self.assertEqual(selector.description, "Middle C is 60")
+        self.assertTrue(home.description.startswith("https://"))
+
+        value = selector.queryValue()
+        self.assertEqual((value.minimumValue, value.maximumValue, value.minimumIncrement, value.currentValue), (0.0, 127.0, 1.0, 60.0))
+        self.assertEqual(folder.queryText().getText(0, -1), "(No folder defined)")
+
+        for state in (p.STATE_ENABLED, p.STATE_SENSITIVE, p.STATE_VISIBLE, p.STATE_SHOWING, p.STATE_FOCUSABLE):
+            self.assertTrue(self.has_state(browse, state), p.stateToString(state))
+
+        self.assertTrue(self.has_state(frame, p.STATE_ACTIVE))
+
+        # Where things are: Browse lies 8, 86 into the window's 600 x 300 client area.
+        window = self.program.main_window_id()
+        self.assertIsNotNone(window)
+        geometry = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        left = int(geometry.split("Absolute upper-left X:")[1].split()[0])
+        top = int(geometry.split("Absolute upper-left Y:")[1].split()[0])
+        extents = browse.queryComponent().getExtents(p.DESKTOP_COORDS)
+        self.assertEqual((extents.x, extents.y, extents.width, extents.height), (left + 8, top + 86, 128, 24))
+        within = browse.queryComponent().getExtents(p.WINDOW_COORDS)
+        self.assertEqual((within.x, within.y), (8, 86))
+
+        # Tab: Browse takes the focus, and the client hears of it.
+        subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
+        self.assertTrue(wait_until(lambda: self.has_state(browse, p.STATE_FOCUSED), 10, self.pump), "Tab did not focus Browse")
+        self.assertTrue(wait_until(lambda: self.saw_event("object:state-changed:focused", "push button", "Browse", 1), 5, self.pump))
+        self.assertTrue(self.saw_event("focus:", "push button", "Browse"))
+
+        # Create with no folder: the warning, read and closed by action.
+        self.press(create)
+        box = wait_until(lambda: self.message_box(app), 15, self.pump)
+        self.assertIsNotNone(box, "no message box after Create")
+        self.assertEqual(box.name, "Quillory")
+        self.assertIn("Please browse to a folder containing audio files", self.message_text(box))
+        self.assertTrue(wait_until(lambda: self.saw_event("window:create", box.getRoleName(), "Quillory"), 5, self.pump))
+        self.assertTrue(self.saw_event("object:children-changed:add", "application", "Quillory"))
+        self.press_ok_and_wait_until_closed(app, box)
+        self.assertTrue(wait_until(lambda: self.saw_event("object:children-changed:remove", "application", "Quillory"), 5, self.pump))
+
+        # Browse: the stand-in chooser answers a folder, and the label reads its path.
+        samples = os.path.join(self.work, "Piano")
+        os.makedirs(samples)
+
+        for name in ("b.wav", "a.wav"):
+            with open(os.path.join(samples, name), "wb") as sample:
+                sample.write(b"RIFF\x24\x00\x00\x00WAVEfmt ")
+
+        self.program.answer_chooser_with(samples)
+        self.press(browse)
+        self.assertTrue(wait_until(lambda: folder.queryText().getText(0, -1) == samples, 15, self.pump), "the label did not read the chosen folder")
+        self.assertEqual(folder.name, "Folder")
+        self.assertTrue(wait_until(lambda: self.saw_event("object:text-changed:insert", "label", "Folder"), 5, self.pump))
+
+        # The note, set from outside: clamped and snapped as a typed one, then 36.
+        value.currentValue = 200.4
+        self.assertTrue(wait_until(lambda: value.currentValue == 127.0, 5, self.pump))
+        value.currentValue = 36
+        self.assertTrue(wait_until(lambda: value.currentValue == 36.0, 5, self.pump))
+
+        # Create: the preset with notes 36 and 37, and the folder opens once the message is closed.
+        self.press(create)
+        box = wait_until(lambda: self.message_box(app), 15, self.pump)
+        self.assertIsNotNone(box, "no message box after Create")
+        self.assertIn("Created preset with 2 samples.", self.message_text(box))
+
+        with open(os.path.join(samples, "Piano.dspreset")) as preset:
+            written = preset.read()
+
+        self.assertIn('loNote= "36" hiNote= "36" loVel= "1" hiVel= "127" rootNote= "36" path= "a.wav"', written)
+        self.assertIn('loNote= "37" hiNote= "37" loVel= "1" hiVel= "127" rootNote= "37" path= "b.wav"', written)
+        self.assertEqual(self.program.calls_of("xdg-open"), [])
+
+        self.press_ok_and_wait_until_closed(app, box)
+        self.assertTrue(wait_until(lambda: self.program.calls_of("xdg-open") == [samples], 10))
+        time.sleep(0.5)
+        self.assertEqual(self.program.calls_of("xdg-open"), [samples])
+
+        # Closing the window ends the program with status 0.
+        self.program.close_window()
+        self.assertEqual(self.program.process.wait(5), 0)
+
+
+class WithTheScreenReaderStartedLater(ScreenReaderTest):
+    accessibility_on_at_start = False
+
+    def test_the_program_is_heard_from_once_accessibility_is_switched_on(self):
+        window = wait_until(self.program.main_window_id, 20)
+        self.assertIsNotNone(window, "the program showed no window")
+
+        time.sleep(1)
+        self.pump()
+        self.assertIsNone(self.application(), "the program registered while accessibility was off")
+
+        self.desktop.set_accessibility(True)
+        app = self.wait_for_application()
+        self.assertIsNotNone(app, "the program did not register once accessibility was switched on")
+        self.assertIsNotNone(self.find(app, self.pyatspi.ROLE_PUSH_BUTTON, "Browse"))
+
+        self.desktop.set_accessibility(False)
+        self.assertTrue(wait_until(lambda: self.application() is None, 15, self.pump), "the program stayed registered after accessibility was switched off")
+
+        os.kill(self.program.process.pid, signal.SIGTERM)
+        self.assertEqual(self.program.process.wait(20), 0)
+
+
+if __name__ == "__main__":
+    PROGRAM, CLOSE_REQUEST = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
