@@ -1,0 +1,90 @@
+#include "AtspiText.h"
+
+#include <gtest/gtest.h>
+
+using atspi::SpanPosition;
+using atspi::TextSpan;
+using atspi::TextUnit;
+
+namespace
+{
+    struct SpanCase
+    {
+        const char* text;
+        int offset;
+        TextUnit unit;
+        SpanPosition position;
+        TextSpan expected;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const SpanCase& c)
+    {
+        return out << "\"" << c.text << "\" at " << c.offset << ", unit " << (int) c.unit << ", position " << (int) c.position;
+    }
+
+    class Spans : public testing::TestWithParam<SpanCase>
+    {
+    };
+
+    // "Quillory. Please browse\nto a folder" is laid out so: "Quillory. " 0-10,
+    // "Please " 10-17, "browse\n" 17-24, "to " 24-27, "a " 27-29, "folder" 29-35.
+    const char* const message = "Quillory. Please browse\nto a folder";
+
+    const SpanCase spanCases[] = {
+        { message, 0, TextUnit::character, SpanPosition::at, { 0, 1 } },
+        { message, 5, TextUnit::character, SpanPosition::before, { 4, 5 } },
+        { message, 5, TextUnit::character, SpanPosition::after, { 6, 7 } },
+        { message, 12, TextUnit::word, SpanPosition::at, { 10, 17 } },
+        { message, 16, TextUnit::word, SpanPosition::at, { 10, 17 } },
+        { message, 12, TextUnit::word, SpanPosition::before, { 0, 10 } },
+        { message, 12, TextUnit::word, SpanPosition::after, { 17, 24 } },
+        { message, 3, TextUnit::word, SpanPosition::before, { 0, 0 } },
+        { message, 30, TextUnit::word, SpanPosition::after, { 35, 35 } },
+        { message, 3, TextUnit::line, SpanPosition::at, { 0, 24 } },
+        { message, 23, TextUnit::line, SpanPosition::at, { 0, 24 } },
+        { message, 24, TextUnit::line, SpanPosition::at, { 24, 35 } },
+        { message, 30, TextUnit::line, SpanPosition::before, { 0, 24 } },
+        { message, 3, TextUnit::line, SpanPosition::after, { 24, 35 } },
+        { message, 35, TextUnit::line, SpanPosition::at, { 35, 35 } },
+        { message, 35, TextUnit::line, SpanPosition::before, { 24, 35 } },
+        { "  two  words", 0, TextUnit::word, SpanPosition::at, { 0, 7 } },
+        { "  two  words", 3, TextUnit::word, SpanPosition::at, { 0, 7 } },
+        { "", 0, TextUnit::word, SpanPosition::at, { 0, 0 } },
+        { "abc", -1, TextUnit::character, SpanPosition::at, { 0, 0 } },
+        { "abc", 4, TextUnit::character, SpanPosition::at, { 0, 0 } },
+    };
+} // namespace
+
+TEST_P (Spans, AreTheUnitAtBeforeOrAfterTheOffset)
+{
+    const auto& c = GetParam();
+    const auto span = atspi::spanNear (juce::String::fromUTF8 (c.text), c.offset, c.unit, c.position);
+    EXPECT_EQ (span.start, c.expected.start);
+    EXPECT_EQ (span.end, c.expected.end);
+}
+
+INSTANTIATE_TEST_SUITE_P (Text, Spans, testing::ValuesIn (spanCases));
+
+TEST (TextRange, AnEndOfMinusOneOrPastTheEndIsTheEndAndTheStartStaysWithinIt)
+{
+    const juce::String text ("(No folder defined)");
+    EXPECT_EQ (atspi::clampedSpan (text, 0, -1), (TextSpan { 0, 19 }));
+    EXPECT_EQ (atspi::clampedSpan (text, 4, 10), (TextSpan { 4, 10 }));
+    EXPECT_EQ (atspi::clampedSpan (text, 4, 100), (TextSpan { 4, 19 }));
+    EXPECT_EQ (atspi::clampedSpan (text, -3, 2), (TextSpan { 0, 2 }));
+    EXPECT_EQ (atspi::clampedSpan (text, 12, 5), (TextSpan { 5, 5 }));
+}
+
+TEST (TextUnits, BoundaryTypesAndGranularitiesMapToCharactersWordsAndLines)
+{
+    // AT-SPI's boundary types: CHAR, WORD_START, WORD_END, SENTENCE_START, SENTENCE_END,
+    // LINE_START, LINE_END; its granularities: CHAR, WORD, SENTENCE, LINE, PARAGRAPH.
+    const TextUnit boundaries[] = { TextUnit::character, TextUnit::word, TextUnit::word, TextUnit::line, TextUnit::line, TextUnit::line, TextUnit::line };
+    const TextUnit granularities[] = { TextUnit::character, TextUnit::word, TextUnit::line, TextUnit::line, TextUnit::line };
+
+    for (std::uint32_t i = 0; i < 7; ++i)
+        EXPECT_EQ (atspi::unitOfBoundary (i), boundaries[i]) << "boundary type " << i;
+
+    for (std::uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ (atspi::unitOfGranularity (i), granularities[i]) << "granularity " << i;
+}

@@ -1,0 +1,295 @@
+// The panel as a screen reader on Linux sees it through the AT-SPI bridge: the role, states,
+// interfaces and actions of each control, and the events that report what changes.
+
+#include "AtspiTree.h"
+#include "DialogComponent.h"
+#include "JuceNativeAccessibility.h"
+#include "PanelChildren.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using atspi::Event;
+using atspi::Role;
+using atspi::State;
+using paneltest::childOf;
+
+namespace
+{
+    PanelDesktop quietDesktop()
+    {
+        PanelDesktop desktop;
+        desktop.chooseFolder = []
+        { return FolderChoice::cancelled(); };
+        desktop.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
+        desktop.openInBrowser = [] (const juce::URL&) {};
+        desktop.generatePreset = [] (juce::File, int, juce::String) {};
+        return desktop;
+    }
+
+    void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** The panel in a window like the program's own, on the tests' display and holding its
+        focus, and the objects a client would know of, told of every handler that goes away
+        as the bridge tells them.
+    */
+    class PanelInWindow : public testing::Test, private quillory::NativeAccessibilityListener
+    {
+    protected:
+        PanelInWindow()
+        {
+            quillory::setNativeAccessibilityListener (this);
+            window.setUsingNativeTitleBar (true);
+            window.setContentNonOwned (&panel, true);
+            window.setVisible (true);
+
+            for (int i = 0; i < 100 && ! window.getPeer()->isFocused(); ++i)
+            {
+                window.getPeer()->grabFocus();
+                runMessageLoop (20);
+            }
+        }
+
+        ~PanelInWindow() override
+        {
+            window.clearContentComponent();
+            quillory::setNativeAccessibilityListener (nullptr);
+        }
+
+        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, quillory::NativeAccessibilityEvent event) override
+        {
+            if (event == quillory::NativeAccessibilityEvent::elementDestroyed)
+                tree.forget (handler);
+        }
+
+        void announcementPosted (const juce::String&, juce::AccessibilityHandler::AnnouncementPriority) override {}
+
+        juce::AccessibilityHandler& handlerOf (const juce::String& componentName)
+        {
+            auto* handler = childOf<juce::Component> (panel, componentName).getAccessibilityHandler();
+
+            if (handler == nullptr)
+                throw std::runtime_error ("no accessibility handler for " + componentName.toStdString());
+
+            return *handler;
+        }
+
+        static bool contains (const std::vector<Event>& events, atspi::ObjectId source, const char* member, const char* detail, int detail1)
+        {
+            return std::any_of (events.begin(), events.end(), [&] (const Event& e)
+                                { return e.source == source && e.member == member && e.detail == detail && e.detail1 == detail1; });
+        }
+
+        static std::ptrdiff_t positionOf (const std::vector<Event>& events, atspi::ObjectId source, const char* member)
+        {
+            const auto found = std::find_if (events.begin(), events.end(), [&] (const Event& e)
+                                             { return e.source == source && e.member == member; });
+            return found == events.end() ? -1 : found - events.begin();
+        }
+
+        DialogComponent panel { quietDesktop() };
+        juce::DocumentWindow window { "Quillory", juce::Colours::black, juce::DocumentWindow::allButtons };
+        atspi::ObjectTree tree;
+    };
+
+    struct ControlCase
+    {
+        const char* componentName;
+        Role role;
+        int interfaces;
+        bool focusable;
+        std::vector<const char*> actions;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const ControlCase& c) { return out << "'" << c.componentName << "'"; }
+
+    class EachControl : public PanelInWindow, public testing::WithParamInterface<ControlCase>
+    {
+    };
+
+    using namespace atspi;
+
+    const ControlCase controlCases[] = {
+        { "btnBrowse", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
+        { "sliderStartKey", Role::spinButton, componentInterface | valueInterface, true, {} },
+        { "labelStartKey", Role::label, componentInterface | textInterface, false, {} },
+        { "btnCreate", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
+        { "", Role::link, actionInterface | componentInterface, true, { "click" } },
+        { "btnHelp", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
+        { "Download Decent Sampler", Role::link, actionInterface | componentInterface, true, { "click" } },
+        { "labelFolder", Role::label, componentInterface | textInterface, false, {} },
+        { "btnLicense", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
+    };
+} // namespace
+
+TEST_P (EachControl, HasTheRoleStatesInterfacesAndActionsOfItsKind)
+{
+    const auto& c = GetParam();
+    auto& handler = handlerOf (c.componentName);
+
+    EXPECT_EQ (roleOf (handler), c.role) << roleName (roleOf (handler));
+    EXPECT_EQ (interfacesOf (handler), c.interfaces);
+
+    const auto states = statesOf (handler);
+
+    for (auto state : { State::enabled, State::sensitive, State::visible, State::showing })
+        EXPECT_TRUE (states.has (state)) << stateName (state);
+
+    EXPECT_EQ (states.has (State::focusable), c.focusable);
+    EXPECT_FALSE (states.has (State::focused));
+    EXPECT_FALSE (states.has (State::active));
+
+    std::vector<std::string> actionNames;
+
+    for (const auto& action : actionsOf (handler))
+        actionNames.emplace_back (action.name);
+
+    EXPECT_EQ (actionNames, std::vector<std::string> (c.actions.begin(), c.actions.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, EachControl, testing::ValuesIn (controlCases));
+
+TEST_F (PanelInWindow, TheWindowIsAFrameAndAMessageBoxAnAlertBothListedByTheApplication)
+{
+    auto* frame = window.getAccessibilityHandler();
+    ASSERT_NE (frame, nullptr);
+    EXPECT_EQ (roleOf (*frame), Role::frame);
+    EXPECT_EQ (nameOf (*frame), "Quillory");
+    EXPECT_TRUE (isWindow (*frame));
+    EXPECT_FALSE (isWindow (handlerOf ("btnBrowse")));
+
+    juce::AlertWindow alert ("Quillory", "Please browse to a folder containing audio files", juce::MessageBoxIconType::WarningIcon);
+    alert.addButton ("OK", 1);
+    alert.setVisible (true);
+    alert.addToDesktop (0);
+    runMessageLoop (50);
+
+    auto* alertHandler = alert.getAccessibilityHandler();
+    ASSERT_NE (alertHandler, nullptr);
+    EXPECT_EQ (roleOf (*alertHandler), Role::alert);
+
+    const auto windows = tree.childrenOf (atspi::applicationId);
+    ASSERT_EQ (windows.size(), 2u);
+    EXPECT_EQ (tree.handlerOf (windows[0]), frame);
+    EXPECT_EQ (tree.handlerOf (windows[1]), alertHandler);
+    EXPECT_EQ (tree.parentOf (windows[1]), atspi::applicationId);
+
+    // The alert's message is read from its label; its button is pressed by "click".
+    juce::StringArray texts, buttons;
+
+    for (auto child : tree.childrenOf (windows[1]))
+    {
+        auto& handler = *tree.handlerOf (child);
+
+        if (roleOf (handler) == Role::label)
+            texts.add (textOf (handler));
+        else if (roleOf (handler) == Role::pushButton)
+            buttons.add (nameOf (handler));
+    }
+
+    EXPECT_EQ (texts, juce::StringArray ("Quillory. Please browse to a folder containing audio files"));
+    EXPECT_EQ (buttons, juce::StringArray ("OK"));
+}
+
+TEST_F (PanelInWindow, TheFrameHoldsThePanelWhoseControlsComeInReadingOrder)
+{
+    const auto windows = tree.childrenOf (atspi::applicationId);
+    ASSERT_EQ (windows.size(), 1u);
+
+    const auto panelLevel = tree.childrenOf (windows[0]);
+    ASSERT_EQ (panelLevel.size(), 1u);
+    EXPECT_EQ (roleOf (*tree.handlerOf (panelLevel[0])), Role::panel);
+
+    juce::StringArray names;
+
+    for (auto control : tree.childrenOf (panelLevel[0]))
+    {
+        names.add (nameOf (*tree.handlerOf (control)));
+        EXPECT_EQ (tree.parentOf (control), panelLevel[0]);
+        EXPECT_EQ (tree.indexInParent (control), names.size() - 1);
+    }
+
+    EXPECT_EQ (names, juce::StringArray ({ "Browse", "Folder", "Note number for first sample", "Note number for first sample", "Create", "Download Decent Sampler", "License", "Help", "Kelvaro home page" }));
+}
+
+TEST_F (PanelInWindow, AFocusMoveIsReportedAsTheOldControlLosingAndTheNewOneGainingIt)
+{
+    const auto browse = tree.idOf (handlerOf ("btnBrowse"));
+    const auto create = tree.idOf (handlerOf ("btnCreate"));
+
+    childOf<juce::Component> (panel, "btnBrowse").grabKeyboardFocus();
+    auto events = tree.takeChanges();
+    EXPECT_TRUE (contains (events, browse, "StateChanged", "focused", 1));
+    EXPECT_TRUE (contains (events, browse, "Focus", "", 0));
+    EXPECT_TRUE (statesOf (handlerOf ("btnBrowse")).has (State::focused));
+
+    childOf<juce::Component> (panel, "btnCreate").grabKeyboardFocus();
+    events = tree.takeChanges();
+    EXPECT_TRUE (contains (events, browse, "StateChanged", "focused", 0));
+    EXPECT_TRUE (contains (events, create, "StateChanged", "focused", 1));
+    EXPECT_LT (positionOf (events, browse, "StateChanged"), positionOf (events, create, "StateChanged"));
+    EXPECT_LT (positionOf (events, create, "StateChanged"), positionOf (events, create, "Focus"));
+
+    EXPECT_TRUE (tree.takeChanges().empty()) << "a change was reported twice";
+}
+
+TEST_F (PanelInWindow, TheFolderLabelsNewTextAndTheSelectorsNewValueAreReported)
+{
+    const auto folder = tree.idOf (handlerOf ("labelFolder"));
+    const auto selector = tree.idOf (handlerOf ("sliderStartKey"));
+
+    childOf<juce::Label> (panel, "labelFolder").setText ("/samples/Piano", juce::dontSendNotification);
+    childOf<juce::Slider> (panel, "sliderStartKey").setValue (36);
+    const auto events = tree.takeChanges();
+
+    auto findEvent = [&] (atspi::ObjectId source, const char* member, const char* detail)
+    {
+        return std::find_if (events.begin(), events.end(), [&] (const Event& e)
+                             { return e.source == source && e.member == member && e.detail == detail; });
+    };
+
+    const auto deleted = findEvent (folder, "TextChanged", "delete");
+    const auto inserted = findEvent (folder, "TextChanged", "insert");
+    ASSERT_NE (deleted, events.end());
+    ASSERT_NE (inserted, events.end());
+    EXPECT_EQ (std::get<juce::String> (deleted->data), "(No folder defined)");
+    EXPECT_EQ ((std::pair (deleted->detail1, deleted->detail2)), (std::pair (0, 19)));
+    EXPECT_EQ (std::get<juce::String> (inserted->data), "/samples/Piano");
+    EXPECT_EQ ((std::pair (inserted->detail1, inserted->detail2)), (std::pair (0, 14)));
+    EXPECT_LT (deleted, inserted);
+    EXPECT_EQ (findEvent (folder, "PropertyChange", "accessible-name"), events.end()) << "the label's name is \"Folder\" throughout";
+
+    const auto value = findEvent (selector, "PropertyChange", "accessible-value");
+    ASSERT_NE (value, events.end());
+    EXPECT_EQ (std::get<double> (value->data), 36.0);
+}
+
+TEST_F (PanelInWindow, AWindowThatOpensAndClosesIsReportedWithTheApplicationsChildren)
+{
+    auto alert = std::make_unique<juce::AlertWindow> ("Quillory", "Created preset with 2 samples.", juce::MessageBoxIconType::InfoIcon);
+    alert->addButton ("OK", 1);
+    alert->setVisible (true);
+    alert->addToDesktop (0);
+    runMessageLoop (50);
+
+    auto events = tree.takeChanges();
+    const auto opened = tree.childrenOf (atspi::applicationId);
+    ASSERT_EQ (opened.size(), 2u);
+    const auto alertId = opened[1];
+
+    EXPECT_TRUE (contains (events, alertId, "Create", "", 0));
+    EXPECT_TRUE (contains (events, atspi::applicationId, "ChildrenChanged", "add", 1));
+    EXPECT_LT (positionOf (events, alertId, "Create"), positionOf (events, atspi::applicationId, "ChildrenChanged"));
+
+    alert = nullptr;
+    events = tree.takeChanges();
+    EXPECT_TRUE (contains (events, alertId, "Destroy", "", 0));
+    EXPECT_TRUE (contains (events, atspi::applicationId, "ChildrenChanged", "remove", 1));
+    EXPECT_TRUE (contains (events, alertId, "StateChanged", "defunct", 1));
+    EXPECT_EQ (tree.handlerOf (alertId), nullptr);
+    EXPECT_EQ (tree.childrenOf (atspi::applicationId).size(), 1u);
+}
