@@ -15,8 +15,9 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 
 failed=0
-# From dpkg-shlibdeps (libraries the binary links) and from the dlopen'ed X11 libraries.
-for needed in libc6 libstdc++6 libfreetype6 libx11-6 libxrandr2; do
+# From dpkg-shlibdeps (libraries the binary links, sd-bus among them) and from the dlopen'ed X11
+# libraries.
+for needed in libc6 libstdc++6 libfreetype6 libsystemd0 libx11-6 libxrandr2; do
     grep -q "$needed" <<< "$depends" || { echo "FAIL: Depends lacks $needed" >&2; failed=1; }
 done
 

@@ -508,6 +508,32 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
     closeAppExpectingStatusZero();
 }
 
+TEST_F (WholeRun, WithoutASessionBusItStartsCreatesAndQuitsAndPrintsNothing)
+{
+    // The screen-reader bridge looks for the session bus and finds none at the address.
+    const auto folder = makeSampleFolder ("Piano", { "b.wav", "a.wav" });
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp ({}, { "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root / "no-bus-here").string() }));
+
+    browse();
+    clickAt (createButton);
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    EXPECT_TRUE (fs::exists (folder / "Piano.dspreset"));
+    closeMessageBox (messageBox);
+    ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
+
+    closeAppExpectingStatusZero();
+
+    // A debug build names JUCE's version as it starts; nothing else is printed.
+    auto printed = readFile (errorLog);
+
+    if (QUILLORY_APP_IS_DEBUG_BUILD && printed.rfind ("JUCE v", 0) == 0)
+        printed.erase (0, printed.find ('\n') + 1);
+
+    EXPECT_EQ (printed, "");
+}
+
 struct WarningCase
 {
     const char* description;
