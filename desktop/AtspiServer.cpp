@@ -569,7 +569,7 @@ struct AtspiMethods
                 return r;
 
             const auto unit = method == "GetStringAtOffset" ? atspi::unitOfGranularity (kind) : atspi::unitOfBoundary (kind);
-            const auto where = method == "GetTextBeforeOffset" ? atspi::SpanPosition::before
+            const auto where = method == "GetTextBeforeOffset"  ? atspi::SpanPosition::before
                                : method == "GetTextAfterOffset" ? atspi::SpanPosition::after
                                                                 : atspi::SpanPosition::at;
 
@@ -794,6 +794,10 @@ AtspiServer::AtspiServer (std::unique_ptr<BusConnection> connection)
             onBusLost();
     };
 
+    // What a client asks for reads windows' states from the X server, which can leave input
+    // waiting in Xlib's queue.
+    bus->onProcessed = quillory::wakeForQueuedWindowEvents;
+
     quillory::setNativeAccessibilityListener (this);
 }
 
@@ -933,6 +937,8 @@ void AtspiServer::handleAsyncUpdate()
 
     for (const auto& event : tree.takeChanges())
         emit (event);
+
+    quillory::wakeForQueuedWindowEvents();
 }
 
 void AtspiServer::emit (const atspi::Event& event)

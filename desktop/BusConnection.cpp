@@ -63,9 +63,13 @@ void BusConnection::watch()
         return;
 
     stopWatching();
-    juce::LinuxEventLoop::registerFdCallback (fd, [this] (int)
-                                              { process(); },
-                                              events);
+
+    const auto onReady = [this] (int)
+    {
+        process();
+    };
+
+    juce::LinuxEventLoop::registerFdCallback (fd, onReady, events);
     watchedEvents = events;
 }
 
@@ -89,6 +93,10 @@ void BusConnection::process()
     if (result >= 0)
     {
         watch();
+
+        if (onProcessed != nullptr)
+            onProcessed();
+
         return;
     }
 

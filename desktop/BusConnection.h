@@ -35,6 +35,9 @@ public:
     /** Called on the message thread, after the current event, once the bus has gone. */
     std::function<void()> onClosed;
 
+    /** Called after each batch of messages the connection has taken and answered. */
+    std::function<void()> onProcessed;
+
 private:
     explicit BusConnection (sd_bus* connectedBus);
 

@@ -44,4 +44,13 @@ namespace quillory
 
     /** Sets the listener that receives JUCE's accessibility events, or none (nullptr). */
     void setNativeAccessibilityListener (NativeAccessibilityListener* listener);
+
+    /** Has JUCE take the window system's events that wait unseen in Xlib's queue.
+
+        JUCE reads X events when its connection's socket turns readable. A call that waits for
+        the X server's answer (as reading a window's state for a screen reader does) can move
+        events that came meanwhile into Xlib's own queue, where they would wait for the next
+        event to arrive; this sends one, so that they are taken at once.
+    */
+    void wakeForQueuedWindowEvents();
 } // namespace quillory

@@ -62,6 +62,30 @@ namespace quillory
     {
         nativeListener = listener;
     }
+
+    void wakeForQueuedWindowEvents()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+        if (display == nullptr || juce::juce_messageWindowHandle == 0)
+            return;
+
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        auto* x11 = juce::X11Symbols::getInstance();
+
+        if (x11->xEventsQueued (display, QueuedAlready) == 0)
+            return;
+
+        // JUCE's event loop takes every queued event once the socket wakes it, and ignores
+        // this one, which is for its own message window.
+        XEvent wake {};
+        wake.xclient.type = ClientMessage;
+        wake.xclient.window = juce::juce_messageWindowHandle;
+        wake.xclient.format = 32;
+        x11->xSendEvent (display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
+        x11->xFlush (display);
+    }
 } // namespace quillory
 
 namespace juce

@@ -165,7 +165,6 @@ TEST_F (PanelInWindow, TheWindowIsAFrameAndAMessageBoxAnAlertBothListedByTheAppl
     juce::AlertWindow alert ("Quillory", "Please browse to a folder containing audio files", juce::MessageBoxIconType::WarningIcon);
     alert.addButton ("OK", 1);
     alert.setVisible (true);
-    alert.addToDesktop (0);
     runMessageLoop (50);
 
     auto* alertHandler = alert.getAccessibilityHandler();
@@ -273,7 +272,6 @@ TEST_F (PanelInWindow, AWindowThatOpensAndClosesIsReportedWithTheApplicationsChi
     auto alert = std::make_unique<juce::AlertWindow> ("Quillory", "Created preset with 2 samples.", juce::MessageBoxIconType::InfoIcon);
     alert->addButton ("OK", 1);
     alert->setVisible (true);
-    alert->addToDesktop (0);
     runMessageLoop (50);
 
     auto events = tree.takeChanges();

@@ -525,11 +525,14 @@ TEST_F (WholeRun, WithoutASessionBusItStartsCreatesAndQuitsAndPrintsNothing)
 
     closeAppExpectingStatusZero();
 
-    // A debug build names JUCE's version as it starts; nothing else is printed.
-    auto printed = readFile (errorLog);
+    // Nothing is printed but what a debug build of JUCE prints of itself: its version, and
+    // the X errors it reports on a display without a window manager.
+    std::istringstream lines (readFile (errorLog));
+    std::string printed;
 
-    if (QUILLORY_APP_IS_DEBUG_BUILD && printed.rfind ("JUCE v", 0) == 0)
-        printed.erase (0, printed.find ('\n') + 1);
+    for (std::string line; std::getline (lines, line);)
+        if (! (QUILLORY_APP_IS_DEBUG_BUILD && (line.rfind ("JUCE v", 0) == 0 || line.rfind ("ERROR: X returned ", 0) == 0)))
+            printed += line + "\n";
 
     EXPECT_EQ (printed, "");
 }
