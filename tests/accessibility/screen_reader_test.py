@@ -403,6 +403,37 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         self.assertEqual(self.program.process.wait(5), 0)
 
 
+    def test_keys_are_taken_at_once_while_a_screen_reader_reads_the_window(self):
+        p = self.pyatspi
+        app = self.wait_for_application()
+        self.assertIsNotNone(app, "the registry lists no application named Quillory")
+        self.assertTrue(wait_until(lambda: app.childCount == 1, 10, self.pump))
+
+        focusable = [o for o in self.descendants(app.getChildAtIndex(0)) if self.has_state(o, p.STATE_FOCUSABLE)]
+        focused = lambda: [o.name for o in focusable if self.has_state(o, p.STATE_FOCUSED)]
+
+        # Each question makes the program ask the X server, which can move a key press that
+        # came meanwhile into Xlib's queue: the key must be taken all the same.
+        here = os.path.dirname(os.path.abspath(__file__))
+        readers = [subprocess.Popen(["/usr/bin/python3", os.path.join(here, "read_repeatedly.py")], stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True) for _ in range(2)]
+
+        try:
+            for reader in readers:
+                self.assertEqual(reader.stdout.readline().strip(), "reading")
+
+            window = self.program.main_window_id()
+
+            for press in range(12):
+                before = focused()
+                subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
+                self.assertTrue(wait_until(lambda: focused() not in ([], before), 5), "Tab number %d was not taken" % (press + 1))
+        finally:
+            for reader in readers:
+                reader.kill()
+                reader.wait()
+
+
 class WithTheScreenReaderStartedLater(ScreenReaderTest):
     accessibility_on_at_start = False
 
