@@ -4,15 +4,34 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstdlib>
 #include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+    /** Whether there is a session bus to look for, where sd-bus looks for it:
+        DBUS_SESSION_BUS_ADDRESS, or the bus in XDG_RUNTIME_DIR. Where there is none, sd-bus
+        (and its library) is never touched.
+    */
+    bool sessionBusIsNamed()
+    {
+        const auto* address = std::getenv ("DBUS_SESSION_BUS_ADDRESS");
+
+        if (address != nullptr && *address != 0)
+            return true;
+
+        const auto* runtime = std::getenv ("XDG_RUNTIME_DIR");
+        return runtime != nullptr && *runtime != 0 && access ((std::string (runtime) + "/bus").c_str(), F_OK) == 0;
+    }
+} // namespace
 
 std::unique_ptr<BusConnection> BusConnection::openSessionBus()
 {
-    // sd-bus takes DBUS_SESSION_BUS_ADDRESS or the bus in XDG_RUNTIME_DIR; unlike libdbus it
-    // never launches a bus of its own when there is none.
+    // Unlike libdbus, sd-bus never launches a bus of its own when there is none.
     sd_bus* bus = nullptr;
 
-    if (sd_bus_open_user (&bus) < 0)
+    if (! sessionBusIsNamed() || sd_bus_open_user (&bus) < 0)
         return nullptr;
 
     return std::unique_ptr<BusConnection> (new BusConnection (bus));

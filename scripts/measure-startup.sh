@@ -9,7 +9,7 @@ build="${QUILLORY_BUILD_DIR:-$root/build}"
 benchmark="$build/tests/quillory_startup_benchmark"
 
 echo "== no session bus"
-DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/quillory-no-bus" "$benchmark" "$@"
+env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$benchmark" "$@"
 
 echo "== a screen reader listening"
 dbus-run-session -- bash -c '
@@ -24,7 +24,7 @@ dbus-run-session -- bash -c '
         dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
             string:org.a11y.Status string:$name variant:boolean:true > /dev/null
     done
-    coproc reader { /usr/bin/python3 "$0" 2> /dev/null; }
+    coproc reader { exec /usr/bin/python3 "$0" 2> /dev/null; }
     read -r ready <&"${reader[0]}"
     "$1" "${@:2}"
     kill "$reader_PID"

@@ -59,9 +59,10 @@ set (CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kelvaro.com/")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Depends comes from the libraries the binary links (dpkg-shlibdeps). JUCE opens the X11
-# libraries at run time with dlopen, which no tool can see, so those are named here.
+# libraries at run time with dlopen, and the screen-reader bridge libsystemd (for sd-bus),
+# which no tool can see, so those are named here.
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set (CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
+set (CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, libsystemd0")
 set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, zenity, fonts-dejavu-core")
 
 include (CPack)

@@ -17,14 +17,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-    /** The peak resident memory of a running process, in KiB (VmHWM). */
-    long peakResidentKilobytes (pid_t pid)
+    /** A value in KiB from one of a process's /proc files ("VmHWM:" in status). */
+    long kilobytesIn (pid_t pid, const char* file, const std::string& field)
     {
-        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+        std::ifstream in ("/proc/" + std::to_string (pid) + "/" + file);
 
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("VmHWM:", 0) == 0)
-                return std::stol (line.substr (6));
+        for (std::string line; std::getline (in, line);)
+            if (line.rfind (field, 0) == 0)
+                return std::stol (line.substr (field.size()));
 
         return 0;
     }
@@ -84,6 +84,7 @@ namespace
         const auto program = testsupport::programUnderTest (QUILLORY_APP_PATH);
         long peakTotal = 0;
         long peakHighest = 0;
+        long privateTotal = 0;
 
         for (auto _ : state)
         {
@@ -101,9 +102,13 @@ namespace
 
             // A screen reader reads the window once it is shown; the peak includes that.
             std::this_thread::sleep_for (500ms);
-            const auto peak = peakResidentKilobytes (app.processId());
+            const auto peak = kilobytesIn (app.processId(), "status", "VmHWM:");
             peakTotal += peak;
             peakHighest = std::max (peakHighest, peak);
+
+            // What the process has written itself; the rest of its resident memory is files
+            // (its own and its libraries') that other processes can share.
+            privateTotal += kilobytesIn (app.processId(), "smaps_rollup", "Private_Dirty:");
 
             kill (app.processId(), SIGTERM);
             app.waitForExit (10s);
@@ -111,6 +116,7 @@ namespace
 
         state.counters["peak_KiB_mean"] = benchmark::Counter ((double) peakTotal / (double) state.iterations());
         state.counters["peak_KiB_max"] = benchmark::Counter ((double) peakHighest);
+        state.counters["private_dirty_KiB_mean"] = benchmark::Counter ((double) privateTotal / (double) state.iterations());
     }
 } // namespace
 
