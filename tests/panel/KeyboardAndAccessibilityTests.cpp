@@ -1,29 +1,16 @@
 #include "DialogComponent.h"
 #include "PanelChildren.h"
+#include "QuietDesktop.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
 
 using paneltest::childOf;
+using paneltest::quietDesktop;
+using paneltest::runMessageLoop;
 
 namespace
 {
-    PanelDesktop quietDesktop()
-    {
-        PanelDesktop desktop;
-        desktop.chooseFolder = []
-        { return FolderChoice::cancelled(); };
-        desktop.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
-        desktop.openInBrowser = [] (const juce::URL&) {};
-        desktop.generatePreset = [] (juce::File, int, juce::String) {};
-        return desktop;
-    }
-
-    void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     /** A panel in a window of its own on the tests' display, its window holding the focus;
         the window is a plain component that, like the program's, leaves the focus to the panel.
     */

@@ -5,6 +5,7 @@
 #include "DialogComponent.h"
 #include "JuceNativeAccessibility.h"
 #include "PanelChildren.h"
+#include "QuietDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,11 @@ using atspi::Event;
 using atspi::Role;
 using atspi::State;
 using paneltest::childOf;
+using paneltest::quietDesktop;
+using paneltest::runMessageLoop;
 
 namespace
 {
-    PanelDesktop quietDesktop()
-    {
-        PanelDesktop desktop;
-        desktop.chooseFolder = []
-        { return FolderChoice::cancelled(); };
-        desktop.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
-        desktop.openInBrowser = [] (const juce::URL&) {};
-        desktop.generatePreset = [] (juce::File, int, juce::String) {};
-        return desktop;
-    }
-
-    void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     /** The panel in a window like the program's own, on the tests' display and holding its
         focus, and the objects a client would know of, told of every handler that goes away
         as the bridge tells them.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DialogComponent.h"
+
+namespace paneltest
+{
+    /** A desktop for a panel whose actions reach nothing: the chooser is cancelled, messages,
+        web pages and the generator do nothing.
+    */
+    inline PanelDesktop quietDesktop()
+    {
+        PanelDesktop desktop;
+        desktop.chooseFolder = []
+        { return FolderChoice::cancelled(); };
+        desktop.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
+        desktop.openInBrowser = [] (const juce::URL&) {};
+        desktop.generatePreset = [] (juce::File, int, juce::String) {};
+        return desktop;
+    }
+
+    /** Lets JUCE's message loop run for a while on this, the message thread. */
+    inline void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+} // namespace paneltest
