@@ -129,14 +129,17 @@ private:
 
     void setOn (bool shouldBeOn)
     {
+        isOn = shouldBeOn;
+
         if (! shouldBeOn)
         {
             addressCall.reset();
 
-            // Not torn down inside the session bus's own processing.
+            // Not torn down inside the session bus's own processing, and not at all if it
+            // has been switched on again by then.
             juce::MessageManager::callAsync ([this, alive = alive]
                                              {
-                                                 if (*alive)
+                                                 if (*alive && ! isOn)
                                                      server.reset(); });
             return;
         }
@@ -177,7 +180,8 @@ private:
     {
         addressCall.reset();
 
-        if (server != nullptr)
+        // Accessibility may have been switched off again while the address was on its way.
+        if (server != nullptr || ! isOn)
             return;
 
         server = AtspiServer::start (address);
@@ -191,6 +195,7 @@ private:
     std::vector<Slot> matches;
     Slot statusCall, addressCall;
     std::unique_ptr<AtspiServer> server;
+    bool isOn = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 

@@ -78,26 +78,33 @@ void BusConnection::watch()
 
     const auto events = (short) (wanted & (POLLIN | POLLOUT));
 
-    if (events == watchedEvents)
+    if (fd == watchedFd && events == watchedEvents)
         return;
 
     stopWatching();
 
-    const auto onReady = [this] (int)
+    // JUCE calls every callback of one poll, also one unregistered meanwhile by an earlier
+    // callback of the same poll (which may have destroyed this connection).
+    const auto onReady = [this, isAlive = alive] (int)
     {
-        process();
+        if (*isAlive)
+            process();
     };
 
     juce::LinuxEventLoop::registerFdCallback (fd, onReady, events);
+    watchedFd = fd;
     watchedEvents = events;
 }
 
 void BusConnection::stopWatching()
 {
-    if (watchedEvents == 0)
+    // The descriptor that was registered, even where sd-bus has closed it since: a broken
+    // connection closes its socket inside sd_bus_process.
+    if (watchedFd < 0)
         return;
 
-    juce::LinuxEventLoop::unregisterFdCallback (sd_bus_get_fd (bus));
+    juce::LinuxEventLoop::unregisterFdCallback (watchedFd);
+    watchedFd = -1;
     watchedEvents = 0;
 }
 

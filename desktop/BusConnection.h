@@ -45,6 +45,7 @@ private:
     void stopWatching();
 
     sd_bus* bus;
+    int watchedFd = -1;
     short watchedEvents = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -196,6 +196,9 @@ class ScreenReaderTest(unittest.TestCase):
         self.desktop.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
+        # Shown when the test fails, as CTest shows a failing test's output.
+        print("The program's output:\n" + output, file=sys.stderr)
+
         for report in FAULT_REPORTS:
             self.assertNotIn(report, output, "the program reported a fault:\n" + output)
 

@@ -1,0 +1,73 @@
+#include "BusConnection.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+    /** A D-Bus daemon of the test's own, with a session bus configuration. */
+    class PrivateBus
+    {
+    public:
+        PrivateBus()
+        {
+            if (auto* out = popen ("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r"))
+            {
+                char line[512] = {};
+
+                if (std::fgets (line, sizeof (line), out) != nullptr)
+                    address = juce::String (line).trim().toStdString();
+
+                if (std::fgets (line, sizeof (line), out) != nullptr)
+                    pid = juce::String (line).trim().getIntValue();
+
+                pclose (out);
+            }
+        }
+
+        ~PrivateBus()
+        {
+            if (pid > 0)
+                kill (pid, SIGTERM);
+        }
+
+        std::string address;
+        int pid = 0;
+    };
+} // namespace
+
+TEST (BusConnection, OneDestroyedByAnEarlierCallbackOfTheSamePollIsNotCalled)
+{
+    PrivateBus daemon;
+
+    if (daemon.address.empty())
+        GTEST_SKIP() << "dbus-daemon could not be started";
+
+    auto* messages = juce::MessageManager::getInstance();
+    auto connection = BusConnection::openBusAt (daemon.address);
+    ASSERT_NE (connection, nullptr);
+
+    // A call whose answer will wait on the connection's socket...
+    ASSERT_GE (sd_bus_call_method_async (connection->get(), nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", nullptr, nullptr, ""), 0);
+    connection->watch();
+    messages->runDispatchLoopUntil (200);
+
+    ASSERT_GE (sd_bus_call_method_async (connection->get(), nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", nullptr, nullptr, ""), 0);
+    connection->watch();
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    // ...when the message that destroys the connection is taken in the same poll, before it.
+    messages->callAsync ([&connection]
+                         { connection = nullptr; });
+    messages->runDispatchLoopUntil (200);
+
+    EXPECT_EQ (connection, nullptr);
+    juce::MessageManager::deleteInstance();
+}
