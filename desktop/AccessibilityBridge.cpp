@@ -16,13 +16,6 @@ namespace
     const char* const a11yBusName = "org.a11y.Bus";
     const char* const a11yBusPath = "/org/a11y/bus";
 
-    struct SlotReleaser
-    {
-        void operator() (sd_bus_slot* slot) const { sd_bus_slot_unref (slot); }
-    };
-
-    using Slot = std::unique_ptr<sd_bus_slot, SlotReleaser>;
-
     /** Whether an answer of Properties.GetAll for org.a11y.Status says accessibility is on. */
     bool statusIsOn (sd_bus_message* reply)
     {
@@ -192,8 +185,8 @@ private:
     }
 
     std::unique_ptr<BusConnection> session;
-    std::vector<Slot> matches;
-    Slot statusCall, addressCall;
+    std::vector<BusSlot> matches;
+    BusSlot statusCall, addressCall;
     std::unique_ptr<AtspiServer> server;
     bool isOn = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

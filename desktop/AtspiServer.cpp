@@ -514,12 +514,6 @@ struct AtspiMethods
         return reply (m, "sii", text.substring (span.start, span.end).toRawUTF8(), span.start, span.end);
     }
 
-    static int replyRectangle (sd_bus_message* m, juce::Rectangle<int> r, bool asStruct)
-    {
-        return asStruct ? reply (m, "(iiii)", r.getX(), r.getY(), r.getWidth(), r.getHeight())
-                        : reply (m, "iiii", r.getX(), r.getY(), r.getWidth(), r.getHeight());
-    }
-
     static juce::Rectangle<int> textExtents (const Target& target, juce::Range<int> range, std::uint32_t coordinateType)
     {
         auto whole = extentsOf (target, coordinateType);
@@ -605,7 +599,11 @@ struct AtspiMethods
                 r = sd_bus_message_read (m, "iiu", &start, &end, &coordinateType);
             }
 
-            return r < 0 ? r : replyRectangle (m, textExtents (target, { start, end }, coordinateType), false);
+            if (r < 0)
+                return r;
+
+            const auto e = textExtents (target, { start, end }, coordinateType);
+            return reply (m, "iiii", e.getX(), e.getY(), e.getWidth(), e.getHeight());
         }
 
         if (method == "GetOffsetAtPoint")
@@ -805,9 +803,6 @@ AtspiServer::~AtspiServer()
 {
     quillory::setNativeAccessibilityListener (nullptr);
     cancelPendingUpdate();
-
-    for (auto* slot : slots)
-        sd_bus_slot_unref (slot);
 }
 
 std::string AtspiServer::pathOf (atspi::ObjectId id)
@@ -852,7 +847,7 @@ bool AtspiServer::registerObjects()
         if (sd_bus_add_fallback_vtable (bus->get(), &slot, accessiblePrefix, name, table, AtspiMethods::findObject, this) < 0)
             return false;
 
-        slots.push_back (slot);
+        slots.emplace_back (slot);
     }
 
     sd_bus_slot* cacheSlot = nullptr;
@@ -860,7 +855,7 @@ bool AtspiServer::registerObjects()
     if (sd_bus_add_object_vtable (bus->get(), &cacheSlot, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", AtspiMethods::cacheTable, this) < 0)
         return false;
 
-    slots.push_back (cacheSlot);
+    slots.emplace_back (cacheSlot);
     return true;
 }
 
@@ -895,7 +890,7 @@ void AtspiServer::registerWithRegistry()
         sd_bus_slot* embedSlot = nullptr;
 
         if (sd_bus_call_method_async (server.bus->get(), &embedSlot, "org.a11y.atspi.Registry", rootPath, "org.a11y.atspi.Socket", "Embed", onEmbedded, &server, "(so)", name, rootPath) >= 0)
-            server.slots.push_back (embedSlot);
+            server.slots.emplace_back (embedSlot);
 
         server.bus->watch();
         return 0;
@@ -904,7 +899,7 @@ void AtspiServer::registerWithRegistry()
     sd_bus_slot* slot = nullptr;
 
     if (sd_bus_call_method_async (bus->get(), &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", onConnected, this, "") >= 0)
-        slots.push_back (slot);
+        slots.emplace_back (slot);
 
     bus->watch();
 }

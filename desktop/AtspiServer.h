@@ -11,7 +11,6 @@
 #include <vector>
 
 struct sd_bus_message;
-struct sd_bus_slot;
 
 /** The program's windows served to screen readers over AT-SPI 2: its JUCE accessibility
     handlers as objects on the accessibility bus, registered with the accessibility registry,
@@ -52,7 +51,7 @@ private:
 
     atspi::ObjectTree tree;
     std::unique_ptr<BusConnection> bus;
-    std::vector<sd_bus_slot*> slots;
+    std::vector<BusSlot> slots; // released before the bus closes, which is declared before them
     std::string uniqueName;
     std::string registryName, registryPath;
     bool registered = false;

@@ -8,6 +8,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+void BusSlotReleaser::operator() (sd_bus_slot* slot) const
+{
+    sd_bus_slot_unref (slot);
+}
+
 namespace
 {
     /** Whether there is a session bus to look for, where sd-bus looks for it:

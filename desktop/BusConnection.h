@@ -5,6 +5,17 @@
 #include <string>
 
 struct sd_bus;
+struct sd_bus_slot;
+
+/** What sd-bus hands back for a match, a vtable or a call awaiting its answer: released, it
+    ends that match or vtable, or the wait for that answer.
+*/
+struct BusSlotReleaser
+{
+    void operator() (sd_bus_slot* slot) const;
+};
+
+using BusSlot = std::unique_ptr<sd_bus_slot, BusSlotReleaser>;
 
 /** A D-Bus connection (sd-bus) served on the message thread by JUCE's event loop: its
     socket is watched with LinuxEventLoop::registerFdCallback, so it needs no thread of its
