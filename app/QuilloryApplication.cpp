@@ -28,7 +28,7 @@ void QuilloryApplication::initialise (const juce::String&)
     // A quit signal is a quit request from the system, like the window's close button.
     systemSignals = std::make_unique<SystemSignals> ([this]
                                                      { systemRequestedQuit(); });
-    accessibilityBridge = std::make_unique<AccessibilityBridge>();
+    accessibilityBridge = std::make_unique<atspi::AccessibilityBridge>();
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AccessibilityBridge.h"
 #include "SystemSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <quillory_atspi/quillory_atspi.h>
 
 /** The application object: opens the main window at start and quits when it is closed. */
 class QuilloryApplication : public juce::JUCEApplication
@@ -36,6 +36,6 @@ public:
 
 private:
     std::unique_ptr<SystemSignals> systemSignals;
-    std::unique_ptr<AccessibilityBridge> accessibilityBridge;
+    std::unique_ptr<atspi::AccessibilityBridge> accessibilityBridge;
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -70,11 +70,10 @@ function (quillory_add_juce_library target)
             quillory_patched_juce_core (${modulePath} moduleSource)
         endif()
 
-        # JUCE has no accessibility backend on Linux: there gui_basics is compiled through a
-        # source of ours that hands its accessibility events to the AT-SPI bridge in desktop/.
-        if (module STREQUAL "juce_gui_basics" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
-            set (moduleSource ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce/juce_gui_basics_native_accessibility.cpp)
-            target_include_directories (${target} PUBLIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce)
+        # JUCE has no accessibility backend on Linux: there gui_basics is compiled through
+        # the screen-reader module's hook.
+        if (module STREQUAL "juce_gui_basics")
+            quillory_atspi_gui_basics_source (${modulePath} moduleSource)
         endif()
 
         target_sources (${target} PRIVATE ${moduleSource})

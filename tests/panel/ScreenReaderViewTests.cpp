@@ -1,11 +1,12 @@
 // The panel as a screen reader on Linux sees it through the AT-SPI bridge: the role, states,
 // interfaces and actions of each control, and the events that report what changes.
 
-#include "AtspiTree.h"
 #include "DialogComponent.h"
-#include "JuceNativeAccessibility.h"
 #include "PanelChildren.h"
 #include "QuietDesktop.h"
+
+#include <quillory_atspi/hook/NativeAccessibility.h>
+#include <quillory_atspi/model/ObjectTree.h>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,12 @@ namespace
         focus, and the objects a client would know of, told of every handler that goes away
         as the bridge tells them.
     */
-    class PanelInWindow : public testing::Test, private quillory::NativeAccessibilityListener
+    class PanelInWindow : public testing::Test, private atspi::NativeAccessibilityListener
     {
     protected:
         PanelInWindow()
         {
-            quillory::setNativeAccessibilityListener (this);
+            atspi::setNativeAccessibilityListener (this);
             window.setUsingNativeTitleBar (true);
             window.setContentNonOwned (&panel, true);
             window.setVisible (true);
@@ -44,12 +45,12 @@ namespace
         ~PanelInWindow() override
         {
             window.clearContentComponent();
-            quillory::setNativeAccessibilityListener (nullptr);
+            atspi::setNativeAccessibilityListener (nullptr);
         }
 
-        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, quillory::NativeAccessibilityEvent event) override
+        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, atspi::NativeAccessibilityEvent event) override
         {
-            if (event == quillory::NativeAccessibilityEvent::elementDestroyed)
+            if (event == atspi::NativeAccessibilityEvent::elementDestroyed)
                 tree.forget (handler);
         }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtspiMapping.h"
+#include "Mapping.h"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "AtspiText.h"
+#include "TextSpans.h"
 
 namespace atspi
 {

@@ -1,4 +1,4 @@
-#include "AtspiMapping.h"
+#include "Mapping.h"
 
 namespace atspi
 {

@@ -1,15 +1,15 @@
 // JUCE's gui_basics module, compiled with the functions its accessibility code calls on a
 // native backend defined here rather than by the module's empty stand-ins. They pass every
-// event on to the listener of JuceNativeAccessibility.h, so that a backend outside JUCE hears
+// event on to the listener of NativeAccessibility.h, so that a backend outside JUCE hears
 // what JUCE's own backends hear, without a change to JUCE.
 
 #define JUCE_NATIVE_ACCESSIBILITY_INCLUDED 1
 
 #include <juce_gui_basics/juce_gui_basics.cpp>
 
-#include "JuceNativeAccessibility.h"
+#include "NativeAccessibility.h"
 
-namespace quillory
+namespace atspi
 {
     namespace
     {
@@ -86,7 +86,7 @@ namespace quillory
         x11->xSendEvent (display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
         x11->xFlush (display);
     }
-} // namespace quillory
+} // namespace atspi
 
 namespace juce
 {
@@ -98,13 +98,13 @@ namespace juce
 
     void AccessibilityHandler::notifyAccessibilityEvent (AccessibilityEvent event) const
     {
-        if (auto* listener = quillory::nativeListener)
-            listener->accessibilityEventOccurred (*this, quillory::toNativeEvent (event));
+        if (auto* listener = atspi::nativeListener)
+            listener->accessibilityEventOccurred (*this, atspi::toNativeEvent (event));
     }
 
     void AccessibilityHandler::postAnnouncement (const String& announcement, AnnouncementPriority priority)
     {
-        if (auto* listener = quillory::nativeListener)
+        if (auto* listener = atspi::nativeListener)
             listener->announcementPosted (announcement, priority);
     }
 
@@ -115,7 +115,7 @@ namespace juce
 
     void notifyAccessibilityEventInternal (const AccessibilityHandler& handler, InternalAccessibilityEvent event)
     {
-        if (auto* listener = quillory::nativeListener)
-            listener->accessibilityEventOccurred (handler, quillory::toNativeEvent (event));
+        if (auto* listener = atspi::nativeListener)
+            listener->accessibilityEventOccurred (handler, atspi::toNativeEvent (event));
     }
 } // namespace juce

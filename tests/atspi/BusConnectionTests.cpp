@@ -1,4 +1,4 @@
-#include "BusConnection.h"
+#include <quillory_atspi/bus/BusConnection.h>
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -51,7 +51,7 @@ TEST (BusConnection, OneDestroyedByAnEarlierCallbackOfTheSamePollIsNotCalled)
         GTEST_SKIP() << "dbus-daemon could not be started";
 
     auto* messages = juce::MessageManager::getInstance();
-    auto connection = BusConnection::openBusAt (daemon.address);
+    auto connection = atspi::BusConnection::openBusAt (daemon.address);
     ASSERT_NE (connection, nullptr);
 
     // A call whose answer will wait on the connection's socket...

@@ -5,10 +5,10 @@
 /** The accessibility events JUCE hands to a platform's own backend.
 
     JUCE 7 has no accessibility backend on Linux. There its gui_basics module is compiled
-    through juce_gui_basics_native_accessibility.cpp, which passes everything JUCE tells a
+    through juce_gui_basics_atspi.cpp, which passes everything JUCE tells a
     backend on to the one listener set here, if any.
 */
-namespace quillory
+namespace atspi
 {
     enum class NativeAccessibilityEvent
     {
@@ -53,4 +53,4 @@ namespace quillory
         event to arrive; this sends one, so that they are taken at once.
     */
     void wakeForQueuedWindowEvents();
-} // namespace quillory
+} // namespace atspi

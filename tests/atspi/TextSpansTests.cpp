@@ -1,4 +1,4 @@
-#include "AtspiText.h"
+#include <quillory_atspi/model/TextSpans.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AtspiTree.h"
+#include "ObjectTree.h"
 
 #include <algorithm>
 

@@ -1,0 +1,113 @@
+#include "Geometry.h"
+
+#include "Mapping.h"
+
+namespace atspi
+{
+    namespace
+    {
+        // No screen reaches this far: a point beyond it lies on nothing.
+        constexpr std::int64_t farthestScreenCoordinate = 1 << 24;
+
+        juce::Rectangle<int> physicalScreenBounds (const juce::Component& component)
+        {
+            return juce::Desktop::getInstance().getDisplays().logicalToPhysical (component.getScreenBounds());
+        }
+
+        /** Where the coordinate type's origin is on the screen, in physical pixels. */
+        juce::Point<int> physicalOriginOf (const juce::AccessibilityHandler& handler, CoordinateType type)
+        {
+            if (type == CoordinateType::screen)
+                return {};
+
+            const juce::Component* origin = handler.getComponent().getTopLevelComponent();
+
+            if (type == CoordinateType::parent)
+                if (auto* parent = handler.getParent())
+                    origin = &parent->getComponent();
+
+            return physicalScreenBounds (*origin).getPosition();
+        }
+    } // namespace
+
+    CoordinateType coordinateTypeOf (std::uint32_t number)
+    {
+        switch (number)
+        {
+            case (std::uint32_t) CoordinateType::screen:
+                return CoordinateType::screen;
+            case (std::uint32_t) CoordinateType::window:
+                return CoordinateType::window;
+            default:
+                break;
+        }
+
+        return CoordinateType::parent;
+    }
+
+    juce::Rectangle<int> extentsOf (const juce::AccessibilityHandler& handler, CoordinateType type)
+    {
+        return physicalScreenBounds (handler.getComponent()) - physicalOriginOf (handler, type);
+    }
+
+    std::optional<juce::Point<int>> logicalScreenPointOf (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
+    {
+        const auto origin = physicalOriginOf (handler, type);
+        const auto screenX = (std::int64_t) x + origin.getX();
+        const auto screenY = (std::int64_t) y + origin.getY();
+
+        if (std::abs (screenX) > farthestScreenCoordinate || std::abs (screenY) > farthestScreenCoordinate)
+            return std::nullopt;
+
+        return juce::Desktop::getInstance().getDisplays().physicalToLogical (juce::Point<int> ((int) screenX, (int) screenY));
+    }
+
+    bool containsPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
+    {
+        const auto origin = physicalOriginOf (handler, type);
+        const auto screenX = (std::int64_t) x + origin.getX();
+        const auto screenY = (std::int64_t) y + origin.getY();
+        const auto bounds = physicalScreenBounds (handler.getComponent());
+
+        return screenX >= bounds.getX() && screenX < bounds.getRight() && screenY >= bounds.getY() && screenY < bounds.getBottom();
+    }
+
+    juce::AccessibilityHandler* accessibleAtPoint (juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
+    {
+        const auto point = logicalScreenPointOf (handler, x, y, type);
+        return point.has_value() ? handler.getChildAt (*point) : nullptr;
+    }
+
+    juce::Rectangle<int> textRangeExtents (const juce::AccessibilityHandler& handler, int start, int end, CoordinateType type)
+    {
+        const auto length = textOf (handler).length();
+        start = juce::jlimit (0, length, start);
+        end = juce::jlimit (0, length, end);
+
+        if (start >= end)
+            return {};
+
+        const auto whole = extentsOf (handler, type);
+
+        if (auto* text = handler.getTextInterface())
+        {
+            const auto bounds = text->getTextBounds ({ start, end }).getBounds();
+
+            if (! bounds.isEmpty())
+                return juce::Desktop::getInstance().getDisplays().logicalToPhysical (bounds) - physicalOriginOf (handler, type);
+        }
+
+        return whole;
+    }
+
+    int textOffsetAtPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
+    {
+        auto* text = handler.getTextInterface();
+        const auto point = logicalScreenPointOf (handler, x, y, type);
+
+        if (text == nullptr || ! point.has_value())
+            return -1;
+
+        return text->getOffsetAtPoint (*point);
+    }
+} // namespace atspi

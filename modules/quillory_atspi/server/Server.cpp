@@ -1,0 +1,250 @@
+#include "Server.h"
+
+#include "Interfaces.h"
+#include "Replies.h"
+
+#include "../bus/ObjectPaths.h"
+
+#include <systemd/sd-bus.h>
+
+#include <utility>
+
+namespace atspi
+{
+    namespace
+    {
+        const char* interfaceOfFamily (Event::Family family)
+        {
+            switch (family)
+            {
+                case Event::Family::window:
+                    return "org.a11y.atspi.Event.Window";
+                case Event::Family::focus:
+                    return "org.a11y.atspi.Event.Focus";
+                case Event::Family::object:
+                    break;
+            }
+
+            return "org.a11y.atspi.Event.Object";
+        }
+
+        /** Which of the registered interfaces an object has: sd-bus asks before every call. */
+        int findObject (sd_bus*, const char* path, const char* interface, void* userdata, void** found, sd_bus_error*)
+        {
+            const auto target = targetOf (userdata, path);
+            const std::string name (interface);
+
+            bool has = false;
+
+            if (target.isApplication())
+                has = name == "org.a11y.atspi.Accessible" || name == "org.a11y.atspi.Application";
+            else if (target.handler != nullptr)
+                for (const auto* offered : interfaceNames (interfacesOf (*target.handler), false))
+                    has = has || name == offered;
+
+            if (! has)
+                return 0;
+
+            *found = userdata;
+            return 1;
+        }
+
+        int appendEventData (sd_bus_message* signal, const ServedApplication& application, const Event& event)
+        {
+            if (auto* number = std::get_if<int> (&event.data))
+                return sd_bus_message_append (signal, "v", "i", *number);
+
+            if (auto* real = std::get_if<double> (&event.data))
+                return sd_bus_message_append (signal, "v", "d", *real);
+
+            if (auto* text = std::get_if<juce::String> (&event.data))
+                return sd_bus_message_append (signal, "v", "s", text->toRawUTF8());
+
+            const auto& object = std::get<ObjectReference> (event.data);
+            return sd_bus_message_append (signal, "v", "(so)", application.uniqueName.c_str(), pathOf (object.id).c_str());
+        }
+    } // namespace
+
+    std::unique_ptr<Server> Server::start (const std::string& busAddress)
+    {
+        auto connection = BusConnection::openBusAt (busAddress);
+
+        if (connection == nullptr)
+            return nullptr;
+
+        std::unique_ptr<Server> server (new Server (std::move (connection)));
+
+        if (! server->registerObjects())
+            return nullptr;
+
+        server->registerWithRegistry();
+        return server;
+    }
+
+    Server::Server (std::unique_ptr<BusConnection> connection)
+        : bus (std::move (connection))
+    {
+        bus->onClosed = [this]
+        {
+            if (onBusLost != nullptr)
+                onBusLost();
+        };
+
+        // What a client asks for reads windows' states from the X server, which can leave input
+        // waiting in Xlib's queue.
+        bus->onProcessed = wakeForQueuedWindowEvents;
+
+        bus->onDrained = [this]
+        {
+            if (std::exchange (changesWaitForBus, false))
+                triggerAsyncUpdate();
+        };
+
+        setNativeAccessibilityListener (this);
+    }
+
+    Server::~Server()
+    {
+        setNativeAccessibilityListener (nullptr);
+        cancelPendingUpdate();
+    }
+
+    bool Server::registerObjects()
+    {
+        const std::pair<const char*, const sd_bus_vtable*> interfaces[] = {
+            { "org.a11y.atspi.Accessible", accessibleTable },
+            { "org.a11y.atspi.Application", applicationTable },
+            { "org.a11y.atspi.Component", componentTable },
+            { "org.a11y.atspi.Action", actionTable },
+            { "org.a11y.atspi.Value", valueTable },
+            { "org.a11y.atspi.Text", textTable },
+        };
+
+        for (const auto& [name, table] : interfaces)
+        {
+            sd_bus_slot* slot = nullptr;
+
+            if (sd_bus_add_fallback_vtable (bus->get(), &slot, accessiblePrefix, name, table, findObject, &application) < 0)
+                return false;
+
+            slots.emplace_back (slot);
+        }
+
+        sd_bus_slot* cacheSlot = nullptr;
+
+        if (sd_bus_add_object_vtable (bus->get(), &cacheSlot, cachePath, "org.a11y.atspi.Cache", cacheTable, &application) < 0)
+            return false;
+
+        slots.emplace_back (cacheSlot);
+        return true;
+    }
+
+    void Server::registerWithRegistry()
+    {
+        // The bus's name for this connection is known once it has answered its first call.
+        sd_bus_slot* slot = nullptr;
+
+        if (sd_bus_call_method_async (bus->get(), &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", onConnected, this, "") >= 0)
+            slots.emplace_back (slot);
+
+        bus->watch();
+    }
+
+    int Server::onConnected (sd_bus_message* reply, void* userdata, sd_bus_error*)
+    {
+        auto& server = *static_cast<Server*> (userdata);
+        const char* name = nullptr;
+
+        if (sd_bus_message_is_method_error (reply, nullptr) || sd_bus_get_unique_name (server.bus->get(), &name) < 0)
+            return 0;
+
+        server.application.uniqueName = name;
+
+        sd_bus_slot* slot = nullptr;
+
+        if (sd_bus_call_method_async (server.bus->get(), &slot, "org.a11y.atspi.Registry", rootPath, "org.a11y.atspi.Socket", "Embed", onEmbedded, &server, "(so)", name, rootPath) >= 0)
+            server.slots.emplace_back (slot);
+
+        server.bus->watch();
+        return 0;
+    }
+
+    int Server::onEmbedded (sd_bus_message* reply, void* userdata, sd_bus_error*)
+    {
+        auto& server = *static_cast<Server*> (userdata);
+        const char* registry = nullptr;
+        const char* path = nullptr;
+
+        if (sd_bus_message_is_method_error (reply, nullptr) || sd_bus_message_read (reply, "(so)", &registry, &path) < 0)
+            return 0;
+
+        server.application.registryName = registry;
+        server.application.registryPath = path;
+        server.registered = true;
+        return 0;
+    }
+
+    void Server::accessibilityEventOccurred (const juce::AccessibilityHandler& handler, NativeAccessibilityEvent event)
+    {
+        if (event == NativeAccessibilityEvent::elementDestroyed)
+            application.tree.forget (handler);
+
+        // Handlers that the report itself brings into being change nothing a client has seen;
+        // moves are not reported.
+        if (reportingChanges || event == NativeAccessibilityEvent::elementMovedOrResized)
+            return;
+
+        triggerAsyncUpdate();
+    }
+
+    void Server::announcementPosted (const juce::String& announcement, juce::AccessibilityHandler::AnnouncementPriority priority)
+    {
+        // AT-SPI's politeness: 1 polite, 2 assertive.
+        const auto politeness = priority == juce::AccessibilityHandler::AnnouncementPriority::high ? 2 : 1;
+        emit ({ applicationId, Event::Family::object, "Announcement", {}, politeness, 0, announcement });
+    }
+
+    void Server::handleAsyncUpdate()
+    {
+        // While the bus takes nothing more, changes add up in the tree and go out together
+        // once it drains.
+        if (bus->isCongested())
+        {
+            changesWaitForBus = true;
+            return;
+        }
+
+        const juce::ScopedValueSetter<bool> reporting (reportingChanges, true);
+
+        for (const auto& event : application.tree.takeChanges())
+            emit (event);
+
+        wakeForQueuedWindowEvents();
+    }
+
+    void Server::emit (const Event& event)
+    {
+        if (! registered)
+            return;
+
+        sd_bus_message* signal = nullptr;
+        const auto path = pathOf (event.source);
+
+        int r = sd_bus_message_new_signal (bus->get(), &signal, path.c_str(), interfaceOfFamily (event.family), event.member.toRawUTF8());
+
+        if (r >= 0)
+            r = sd_bus_message_append (signal, "sii", event.detail.toRawUTF8(), event.detail1, event.detail2);
+
+        if (r >= 0)
+            r = appendEventData (signal, application, event);
+
+        if (r >= 0)
+            r = sd_bus_message_append (signal, "a{sv}", 0);
+
+        if (r >= 0)
+            sd_bus_send (bus->get(), signal, nullptr);
+
+        sd_bus_message_unref (signal);
+        bus->watch();
+    }
+} // namespace atspi
