@@ -53,7 +53,11 @@ namespace atspi
         if (sd_bus_new (&bus) < 0)
             return nullptr;
 
-        if (sd_bus_set_address (bus, address.c_str()) < 0 || sd_bus_set_bus_client (bus, 1) < 0 || sd_bus_start (bus) < 0)
+        // Every client of the accessibility bus may call every method: none is privileged. Left
+        // untrusted, sd-bus would ask the bus daemon for the caller's credentials before each
+        // call, waiting for the answer and queueing every other message meanwhile.
+        if (sd_bus_set_address (bus, address.c_str()) < 0 || sd_bus_set_bus_client (bus, 1) < 0 || sd_bus_set_trusted (bus, 1) < 0
+            || sd_bus_start (bus) < 0)
         {
             sd_bus_unref (bus);
             return nullptr;

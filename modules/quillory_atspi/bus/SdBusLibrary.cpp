@@ -58,6 +58,7 @@ QUILLORY_SD_BUS_FUNCTION (int, sd_bus_open_user, (sd_bus * *bus), (bus), -ENOSYS
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_new, (sd_bus * *bus), (bus), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_set_address, (sd_bus * bus, const char* address), (bus, address), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_set_bus_client, (sd_bus * bus, int b), (bus, b), -ENOSYS)
+QUILLORY_SD_BUS_FUNCTION (int, sd_bus_set_trusted, (sd_bus * bus, int b), (bus, b), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_start, (sd_bus * bus), (bus), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (sd_bus*, sd_bus_unref, (sd_bus * bus), (bus), nullptr)
 QUILLORY_SD_BUS_FUNCTION (sd_bus*, sd_bus_close_unref, (sd_bus * bus), (bus), nullptr)
