@@ -416,6 +416,11 @@ namespace atspi
         return value != nullptr && value->getRange().isValid();
     }
 
+    bool isCaret (const juce::AccessibilityHandler& handler)
+    {
+        return dynamic_cast<const juce::CaretComponent*> (&handler.getComponent()) != nullptr;
+    }
+
     bool isWindow (const juce::AccessibilityHandler& handler)
     {
         return handler.getComponent().isOnDesktop();

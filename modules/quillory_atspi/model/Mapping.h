@@ -143,6 +143,11 @@ namespace atspi
     /** Whether the handler's value is a number in a range, given through the Value interface. */
     bool hasNumericValue (const juce::AccessibilityHandler& handler);
 
+    /** Whether it is a text editor's caret, which JUCE lists as an object of its own beside the
+        editor while the editor has the focus. No toolkit shows a caret to clients.
+    */
+    bool isCaret (const juce::AccessibilityHandler& handler);
+
     /** Whether it is the top of a window of its own, listed as a child of the application. */
     bool isWindow (const juce::AccessibilityHandler& handler);
 } // namespace atspi
