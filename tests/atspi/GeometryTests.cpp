@@ -177,10 +177,20 @@ TEST_P (GeometryAtScale, TheCharacterAtAPointIsTheOneDrawnThere)
 
     for (auto type : allTypes)
     {
-        for (int i : { 0, 3, 9 })
+        for (int i = 0; i < editor.getTotalNumChars(); ++i)
         {
-            const auto centre = atspi::textRangeExtents (handler, i, i + 1, type).getCentre();
-            EXPECT_EQ (atspi::textOffsetAtPoint (handler, centre.x, centre.y, type), i) << "character " << i << ", type " << (int) type;
+            SCOPED_TRACE (testing::Message() << "character " << i << ", type " << (int) type);
+            const auto extents = atspi::textRangeExtents (handler, i, i + 1, type);
+            const auto y = extents.getCentreY();
+
+            EXPECT_EQ (atspi::textOffsetAtPoint (handler, extents.getCentreX(), y, type), i);
+
+            // Neighbours' extents share their edge pixels: there either character is right.
+            for (auto x : { extents.getX(), extents.getRight() - 1 })
+            {
+                const auto found = atspi::textOffsetAtPoint (handler, x, y, type);
+                EXPECT_TRUE (atspi::textRangeExtents (handler, found, found + 1, type).contains (x, y)) << "at " << x << ": " << found;
+            }
         }
     }
 

@@ -129,6 +129,15 @@ namespace atspi
         if (text == nullptr || ! point.has_value())
             return -1;
 
-        return text->getOffsetAtPoint (*point);
+        // JUCE gives the caret position nearest the point: past a character whose right half
+        // holds it. A client asks for the character the point lies on.
+        const auto offset = text->getOffsetAtPoint (*point);
+        const auto liesOn = [&] (int character)
+        { return text->getTextBounds ({ character, character + 1 }).containsPoint (*point); };
+
+        if (offset > 0 && ! liesOn (offset) && liesOn (offset - 1))
+            return offset - 1;
+
+        return offset;
     }
 } // namespace atspi
