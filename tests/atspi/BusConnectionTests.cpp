@@ -1,3 +1,5 @@
+#include "PrivateBus.h"
+
 #include <quillory_atspi/bus/BusConnection.h>
 
 #include <gtest/gtest.h>
@@ -6,46 +8,11 @@
 #include <systemd/sd-bus.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <thread>
-
-namespace
-{
-    /** A D-Bus daemon of the test's own, with a session bus configuration. */
-    class PrivateBus
-    {
-    public:
-        PrivateBus()
-        {
-            if (auto* out = popen ("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r"))
-            {
-                char line[512] = {};
-
-                if (std::fgets (line, sizeof (line), out) != nullptr)
-                    address = juce::String (line).trim().toStdString();
-
-                if (std::fgets (line, sizeof (line), out) != nullptr)
-                    pid = juce::String (line).trim().getIntValue();
-
-                pclose (out);
-            }
-        }
-
-        ~PrivateBus()
-        {
-            if (pid > 0)
-                kill (pid, SIGTERM);
-        }
-
-        std::string address;
-        int pid = 0;
-    };
-} // namespace
 
 TEST (BusConnection, OneDestroyedByAnEarlierCallbackOfTheSamePollIsNotCalled)
 {
-    PrivateBus daemon;
+    atspitest::PrivateBus daemon;
 
     if (daemon.address.empty())
         GTEST_SKIP() << "dbus-daemon could not be started";
