@@ -20,6 +20,12 @@ namespace
     {
     };
 
+    std::string testNameOf (const testing::TestParamInfo<PathCase>& param)
+    {
+        const auto path = param.param.path != nullptr ? juce::String (param.param.path) : juce::String ("nullptr");
+        return "Path" + std::to_string (param.index) + "_" + path.retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789").toStdString();
+    }
+
     constexpr auto maxId = std::numeric_limits<atspi::ObjectId>::max();
 
     const PathCase pathCases[] = {
@@ -59,7 +65,7 @@ TEST_P (ObjectPath, NamesItsObjectOrNone)
     EXPECT_EQ (atspi::idOfPath (GetParam().path), GetParam().id);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bus, ObjectPath, testing::ValuesIn (pathCases));
+INSTANTIATE_TEST_SUITE_P (Bus, ObjectPath, testing::ValuesIn (pathCases), testNameOf);
 
 TEST (ObjectPaths, EveryIdComesBackFromItsPath)
 {
