@@ -38,5 +38,4 @@ TEST (BusConnection, OneDestroyedByAnEarlierCallbackOfTheSamePollIsNotCalled)
     messages->runDispatchLoopUntil (200);
 
     EXPECT_EQ (connection, nullptr);
-    juce::MessageManager::deleteInstance();
 }

@@ -115,16 +115,9 @@ namespace
         return queued;
     }
 
-    /** JUCE's event loop, which a connection registers its socket with, is there first. */
-    class BusLoad : public testing::Test
-    {
-    protected:
-        BusLoad() { juce::MessageManager::getInstance(); }
-        ~BusLoad() override { juce::MessageManager::deleteInstance(); }
-    };
 } // namespace
 
-TEST_F (BusLoad, JuceMessagesAreServedBetweenBatchesOfCalls)
+TEST (BusLoad, JuceMessagesAreServedBetweenBatchesOfCalls)
 {
     PrivateBus daemon;
     ASSERT_FALSE (daemon.address.empty()) << "dbus-daemon could not be started";
@@ -161,7 +154,7 @@ TEST_F (BusLoad, JuceMessagesAreServedBetweenBatchesOfCalls)
     EXPECT_LE (message, (size_t) BusConnection::messagesPerTurn);
 }
 
-TEST_F (BusLoad, AClientThatNeverReadsItsAnswersHoldsUpNoMoreThanTheBound)
+TEST (BusLoad, AClientThatNeverReadsItsAnswersHoldsUpNoMoreThanTheBound)
 {
     // The bus daemon stops reading from a connection once 64 KiB of its messages wait for a
     // client that does not read them.

@@ -2,6 +2,8 @@
 
 #include "Mapping.h"
 
+#include <cmath>
+
 namespace atspi
 {
     namespace
@@ -9,9 +11,28 @@ namespace atspi
         // No screen reaches this far: a point beyond it lies on nothing.
         constexpr std::int64_t farthestScreenCoordinate = 1 << 24;
 
+        /** JUCE's global scale factor sits between components' coordinates and the displays'
+            logical ones, which the displays' own scale turns into physical pixels.
+        */
+        float globalScale()
+        {
+            return juce::Desktop::getInstance().getGlobalScaleFactor();
+        }
+
+        juce::Rectangle<int> logicalToPhysical (juce::Rectangle<int> bounds)
+        {
+            return juce::Desktop::getInstance().getDisplays().logicalToPhysical (bounds.toFloat() * globalScale()).toNearestInt();
+        }
+
+        juce::Point<int> physicalToLogical (juce::Point<int> point)
+        {
+            const auto logical = juce::Desktop::getInstance().getDisplays().physicalToLogical (point.toFloat()) / globalScale();
+            return { (int) std::floor (logical.x), (int) std::floor (logical.y) };
+        }
+
         juce::Rectangle<int> physicalScreenBounds (const juce::Component& component)
         {
-            return juce::Desktop::getInstance().getDisplays().logicalToPhysical (component.getScreenBounds());
+            return logicalToPhysical (component.getScreenBounds());
         }
 
         /** Where the coordinate type's origin is on the screen, in physical pixels. */
@@ -59,7 +80,7 @@ namespace atspi
         if (std::abs (screenX) > farthestScreenCoordinate || std::abs (screenY) > farthestScreenCoordinate)
             return std::nullopt;
 
-        return juce::Desktop::getInstance().getDisplays().physicalToLogical (juce::Point<int> ((int) screenX, (int) screenY));
+        return physicalToLogical (juce::Point<int> ((int) screenX, (int) screenY));
     }
 
     bool containsPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
@@ -94,7 +115,7 @@ namespace atspi
             const auto bounds = text->getTextBounds ({ start, end }).getBounds();
 
             if (! bounds.isEmpty())
-                return juce::Desktop::getInstance().getDisplays().logicalToPhysical (bounds) - physicalOriginOf (handler, type);
+                return logicalToPhysical (bounds) - physicalOriginOf (handler, type);
         }
 
         return whole;
@@ -108,6 +129,15 @@ namespace atspi
         if (text == nullptr || ! point.has_value())
             return -1;
 
-        return text->getOffsetAtPoint (*point);
+        // JUCE gives the caret position nearest the point: past a character whose right half
+        // holds it. A client asks for the character the point lies on.
+        const auto offset = text->getOffsetAtPoint (*point);
+        const auto liesOn = [&] (int character)
+        { return text->getTextBounds ({ character, character + 1 }).containsPoint (*point); };
+
+        if (offset > 0 && ! liesOn (offset) && liesOn (offset - 1))
+            return offset - 1;
+
+        return offset;
     }
 } // namespace atspi

@@ -1,5 +1,7 @@
 #include "Mapping.h"
 
+#include <optional>
+
 namespace atspi
 {
     namespace
@@ -14,6 +16,7 @@ namespace atspi
         constexpr RoleEntry roleNames[] = {
             { Role::invalid, "invalid" },
             { Role::alert, "alert" },
+            { Role::checkBox, "check box" },
             { Role::comboBox, "combo box" },
             { Role::dialog, "dialog" },
             { Role::frame, "frame" },
@@ -24,6 +27,7 @@ namespace atspi
             { Role::menuBar, "menu bar" },
             { Role::menuItem, "menu item" },
             { Role::panel, "panel" },
+            { Role::passwordText, "password text" },
             { Role::popupMenu, "popup menu" },
             { Role::progressBar, "progress bar" },
             { Role::pushButton, "push button" },
@@ -63,12 +67,16 @@ namespace atspi
             { State::expanded, "expanded" },
             { State::focusable, "focusable" },
             { State::focused, "focused" },
+            { State::horizontal, "horizontal" },
             { State::modal, "modal" },
+            { State::multiLine, "multi-line" },
             { State::multiSelectable, "multiselectable" },
             { State::selectable, "selectable" },
             { State::selected, "selected" },
             { State::sensitive, "sensitive" },
             { State::showing, "showing" },
+            { State::singleLine, "single-line" },
+            { State::vertical, "vertical" },
             { State::visible, "visible" },
             { State::checkable, "checkable" },
             { State::readOnly, "read-only" },
@@ -149,6 +157,40 @@ namespace atspi
         {
             return role == juce::AccessibilityRole::button || role == juce::AccessibilityRole::toggleButton
                    || role == juce::AccessibilityRole::radioButton;
+        }
+
+        /** JUCE's ToggleButton is drawn as a tick box, GTK's check button; a button that stays
+            down once clicked is GTK's toggle button.
+        */
+        std::optional<Role> roleOfButton (const juce::AccessibilityHandler& handler)
+        {
+            if (handler.getRole() == juce::AccessibilityRole::toggleButton)
+                return Role::checkBox;
+
+            if (handler.getRole() == juce::AccessibilityRole::button && handler.getCurrentState().isCheckable())
+                return Role::toggleButton;
+
+            return std::nullopt;
+        }
+
+        /** A text editor's lines, and a linear slider's direction, as GTK's entries, text views
+            and scales give them.
+        */
+        StateSet withLayoutStates (StateSet set, const juce::Component& component)
+        {
+            if (auto* editor = dynamic_cast<const juce::TextEditor*> (&component))
+                return set.with (editor->isMultiLine() ? State::multiLine : State::singleLine);
+
+            if (auto* slider = dynamic_cast<const juce::Slider*> (&component))
+            {
+                if (slider->isHorizontal())
+                    return set.with (State::horizontal);
+
+                if (slider->isVertical())
+                    return set.with (State::vertical);
+            }
+
+            return set;
         }
 
         bool isPeerFocused (const juce::Component& component)
@@ -237,7 +279,7 @@ namespace atspi
     {
         const auto& component = handler.getComponent();
 
-        // Two JUCE roles cover more than one kind of control.
+        // Some JUCE roles cover more than one kind of control.
         if (auto* slider = dynamic_cast<const juce::Slider*> (&component))
             if (slider->getSliderStyle() == juce::Slider::IncDecButtons)
                 return Role::spinButton;
@@ -245,7 +287,12 @@ namespace atspi
         if (dynamic_cast<const juce::AlertWindow*> (&component) != nullptr)
             return Role::alert;
 
-        return roleOfJuceRole (handler.getRole());
+        // JUCE calls a read-only editor static text; GTK keeps an entry an entry, and says
+        // whether it can be edited in its states. A password field is an entry of its own kind.
+        if (auto* editor = dynamic_cast<const juce::TextEditor*> (&component))
+            return editor->getPasswordCharacter() != 0 ? Role::passwordText : Role::entry;
+
+        return roleOfButton (handler).value_or (roleOfJuceRole (handler.getRole()));
     }
 
     StateSet statesOf (const juce::AccessibilityHandler& handler)
@@ -263,6 +310,7 @@ namespace atspi
             set = set.with (State::showing);
 
         set = withJuceStates (set, handler.getCurrentState(), component);
+        set = withLayoutStates (set, component);
 
         if (isWindow (handler))
         {
@@ -366,6 +414,11 @@ namespace atspi
     {
         auto* value = handler.getValueInterface();
         return value != nullptr && value->getRange().isValid();
+    }
+
+    bool isCaret (const juce::AccessibilityHandler& handler)
+    {
+        return dynamic_cast<const juce::CaretComponent*> (&handler.getComponent()) != nullptr;
     }
 
     bool isWindow (const juce::AccessibilityHandler& handler)

@@ -16,6 +16,7 @@ namespace atspi
     {
         invalid = 0,
         alert = 2,
+        checkBox = 7,
         comboBox = 11,
         dialog = 16,
         frame = 23,
@@ -26,6 +27,7 @@ namespace atspi
         menuBar = 34,
         menuItem = 35,
         panel = 39,
+        passwordText = 40,
         popupMenu = 41,
         progressBar = 42,
         pushButton = 43,
@@ -61,12 +63,16 @@ namespace atspi
         expanded = 10,
         focusable = 11,
         focused = 12,
+        horizontal = 14,
         modal = 16,
+        multiLine = 17,
         multiSelectable = 18,
         selectable = 22,
         selected = 23,
         sensitive = 24,
         showing = 25,
+        singleLine = 26,
+        vertical = 29,
         visible = 30,
         checkable = 41,
         readOnly = 43
@@ -136,6 +142,11 @@ namespace atspi
 
     /** Whether the handler's value is a number in a range, given through the Value interface. */
     bool hasNumericValue (const juce::AccessibilityHandler& handler);
+
+    /** Whether it is a text editor's caret, which JUCE lists as an object of its own beside the
+        editor while the editor has the focus. No toolkit shows a caret to clients.
+    */
+    bool isCaret (const juce::AccessibilityHandler& handler);
 
     /** Whether it is the top of a window of its own, listed as a child of the application. */
     bool isWindow (const juce::AccessibilityHandler& handler);

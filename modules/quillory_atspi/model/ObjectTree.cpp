@@ -95,7 +95,8 @@ namespace atspi
         std::vector<ObjectId> childIds;
 
         for (auto* child : children)
-            childIds.push_back (idOf (*child));
+            if (! isCaret (*child))
+                childIds.push_back (idOf (*child));
 
         return childIds;
     }
