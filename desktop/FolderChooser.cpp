@@ -34,25 +34,52 @@ namespace
         std::vector<std::string> extraEnvironment;
     };
 
-    std::string activeWindowId()
+    /** The window the chooser's dialog is to stay over: the active one, else the first
+        of the program's windows that is showing.
+    */
+    std::string parentWindowId()
     {
-        if (auto* window = juce::TopLevelWindow::getActiveTopLevelWindow())
-            return std::to_string ((juce::uint64) (juce::pointer_sized_uint) window->getWindowHandle());
+        auto* window = juce::TopLevelWindow::getActiveTopLevelWindow();
 
-        return {};
+        for (int i = 0; window == nullptr && i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* candidate = juce::TopLevelWindow::getTopLevelWindow (i); candidate->isShowing())
+                window = candidate;
+
+        if (window == nullptr || window->getPeer() == nullptr)
+            return {};
+
+        return std::to_string ((juce::uint64) (juce::pointer_sized_uint) window->getWindowHandle());
     }
 
-    std::optional<ChooserCommand> findChooserCommand()
+    /** Where zenity's dialog opens: a path without a final slash opens its parent with it
+        selected, one with the slash opens the folder itself.
+    */
+    std::string zenityStartPath (const juce::File& lastFolder)
     {
-        const auto windowId = activeWindowId();
+        if (lastFolder.isDirectory())
+            return lastFolder.getFullPathName().toStdString();
+
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return home.isDirectory() ? home.getFullPathName().toStdString() + "/" : std::string();
+    }
+
+    std::optional<ChooserCommand> findChooserCommand (const juce::File& lastFolder)
+    {
+        const auto windowId = parentWindowId();
 
         if (const auto zenity = findProgramOnPath ("zenity"); ! zenity.empty())
         {
             ChooserCommand command { zenity, { "zenity", "--file-selection", std::string ("--title=") + chooserTitle, "--directory" }, {} };
 
-            // zenity keeps its dialog over the window it is given here.
+            if (const auto start = zenityStartPath (lastFolder); ! start.empty())
+                command.arguments.push_back ("--filename=" + start);
+
+            // zenity makes its dialog transient for the window given here.
             if (! windowId.empty())
+            {
+                command.arguments.push_back ("--attach=" + windowId);
                 command.extraEnvironment.push_back ("WINDOWID=" + windowId);
+            }
 
             return command;
         }
@@ -149,7 +176,7 @@ namespace
             auto extra = command.extraEnvironment;
             extra.insert (extra.end(), locale.added.begin(), locale.added.end());
 
-            // The dialog opens where the platform likes; zenity's default is its working folder.
+            // kdialog, given no folder, opens in its working folder.
             const ChildCommand child { command.executable,
                                        command.arguments,
                                        environmentWith (extra, locale.removed),
@@ -268,11 +295,11 @@ namespace
         return text.size() >= end.size() && text.compare (text.size() - end.size(), end.size(), end) == 0;
     }
 
-    /** A line of GLib's log format, at a level below error: "(zenity:1234): Gtk-WARNING **:
-        12:00:00.000: text", "Gtk-Message: 12:00:00.000: text" and the like. Read as bytes:
-        a program's error output need not be UTF-8.
+    /** The message of a line in GLib's log format: "(zenity:1234): Gtk-WARNING **:
+        12:00:00.000: text", "Gtk-Message: 12:00:00.000: text" and the like; nothing for any
+        other line. Read as bytes: a program's error output need not be UTF-8.
     */
-    bool isGLibLogLine (std::string line)
+    std::optional<std::string> glibLogMessage (std::string line)
     {
         if (startsWith (line, "** "))
             line.erase (0, 3);
@@ -283,33 +310,54 @@ namespace
         const auto levelEnd = line.find (": ");
 
         if (levelEnd == std::string::npos)
-            return false;
+            return std::nullopt;
 
         const auto level = line.substr (0, levelEnd);
+        const auto isLevel = [&level] (const char* ending)
+        { return endsWith (level, ending); };
 
-        for (const auto* ending : { "WARNING **", "CRITICAL **", "Message", "INFO", "DEBUG" })
-            if (endsWith (level, ending))
+        if (! isLevel ("WARNING **") && ! isLevel ("CRITICAL **") && ! isLevel ("Message") && ! isLevel ("INFO") && ! isLevel ("DEBUG"))
+            return std::nullopt;
+
+        auto message = line.substr (levelEnd + 2);
+
+        // GLib puts the time of day first: 12:00:00.000
+        if (const auto timeEnd = message.find (": ");
+            timeEnd != std::string::npos && timeEnd > 0 && message.find_first_not_of ("0123456789:.") >= timeEnd)
+            message.erase (0, timeEnd + 2);
+
+        return message;
+    }
+
+    /** Whether a line of a chooser's error output says that its toolkit could not start:
+        GTK or Qt finding no display, or Qt finding no platform plugin it can load. Anything
+        else a toolkit writes (warnings, KDE's log lines, file names) says nothing about the
+        dialog, which showed and was answered.
+    */
+    bool saysTheToolkitCouldNotStart (const std::string& line)
+    {
+        if (const auto message = glibLogMessage (line))
+            return startsWith (*message, "cannot open display");
+
+        for (const auto* start : { "qt.qpa.xcb: could not connect to display",
+                                   "qt.qpa.plugin: Could not load the Qt platform plugin",
+                                   "This application failed to start because no Qt platform plugin could be initialized" })
+            if (startsWith (line, start))
                 return true;
 
         return false;
     }
 
-    /** GTK programs write warnings on every run; what tells of a failure is any other line,
-        or GTK's own word that it could not reach the display.
-    */
-    bool holdsAnError (const std::string& errorOutput)
+    bool toolkitCouldNotStart (const std::string& errorOutput)
     {
         for (size_t start = 0; start < errorOutput.size();)
         {
             const auto end = std::min (errorOutput.find ('\n', start), errorOutput.size());
-            const auto line = errorOutput.substr (start, end - start);
-            start = end + 1;
 
-            if (line.find_first_not_of (" \t\r") == std::string::npos)
-                continue;
-
-            if (! isGLibLogLine (line) || line.find ("cannot open display") != std::string::npos)
+            if (saysTheToolkitCouldNotStart (errorOutput.substr (start, end - start)))
                 return true;
+
+            start = end + 1;
         }
 
         return false;
@@ -331,7 +379,7 @@ std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string outpu
     using Problem = FolderChoice::Problem;
 
     if (exitStatus == 1)
-        return holdsAnError (errorOutput) ? std::nullopt : std::optional<FolderChoice> (FolderChoice::cancelled());
+        return toolkitCouldNotStart (errorOutput) ? std::nullopt : std::optional<FolderChoice> (FolderChoice::cancelled());
 
     if (exitStatus != 0)
         return std::nullopt;
@@ -367,15 +415,16 @@ ChooserLocale chooserLocaleFor (const char* lcAll, const char* lcCtype, const ch
 }
 #endif
 
-FolderChoice chooseFolderOnDesktop()
+FolderChoice chooseFolderOnDesktop (const juce::File& lastFolder)
 {
 #if JUCE_LINUX || JUCE_BSD
-    if (const auto command = findChooserCommand())
+    if (const auto command = findChooserCommand (lastFolder))
         if (const auto answer = runChooserProgram (*command))
             return *answer;
 
     return runJuceChooser (false);
 #else
+    juce::ignoreUnused (lastFolder);
     return runJuceChooser (true);
 #endif
 }
