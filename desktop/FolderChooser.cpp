@@ -1,6 +1,7 @@
 #include "FolderChooser.h"
 
 #include "ChildProcess.h"
+#include "NativeWindow.h"
 
 #if JUCE_LINUX || JUCE_BSD
     #include <algorithm>
@@ -34,16 +35,9 @@ namespace
         std::vector<std::string> extraEnvironment;
     };
 
-    /** The window the chooser's dialog is to stay over: the active one, else the first
-        of the program's windows that is showing.
-    */
     std::string parentWindowId()
     {
-        auto* window = juce::TopLevelWindow::getActiveTopLevelWindow();
-
-        for (int i = 0; window == nullptr && i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (auto* candidate = juce::TopLevelWindow::getTopLevelWindow (i); candidate->isShowing())
-                window = candidate;
+        auto* window = NativeWindow::windowToStayOver();
 
         if (window == nullptr || window->getPeer() == nullptr)
             return {};
