@@ -69,8 +69,8 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
     // through the panel's controls from the start.
     setWantsKeyboardFocus (false);
     setResizable (true, true);
-    addToDesktop();
     centreOnPrimaryDisplay();
+    addToDesktop();
 
 #if ! JUCE_WINDOWS
     // Windows takes the title bar and taskbar icon from the executable's resources; elsewhere

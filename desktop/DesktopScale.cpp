@@ -67,6 +67,16 @@ namespace
 
     constexpr size_t paddingFor (size_t length) { return (4 - length % 4) % 4; }
 
+    std::string trimmed (const std::string& text)
+    {
+        const auto first = text.find_first_not_of (" \t");
+
+        if (first == std::string::npos)
+            return {};
+
+        return text.substr (first, text.find_last_not_of (" \t") - first + 1);
+    }
+
     enum SettingType
     {
         integerSetting = 0,
@@ -141,15 +151,15 @@ std::optional<double> readXftDpiResource (const std::string& resources)
 
         const auto colon = line.find (':');
 
-        if (colon == std::string::npos || juce::String (line.substr (0, colon)).trim() != "Xft.dpi")
+        if (colon == std::string::npos || trimmed (line.substr (0, colon)) != "Xft.dpi")
             continue;
 
-        const auto value = juce::String (line.substr (colon + 1)).trim();
+        const auto value = trimmed (line.substr (colon + 1));
 
-        if (value.isEmpty() || ! value.containsOnly ("0123456789."))
+        if (value.empty() || value.find_first_not_of ("0123456789.") != std::string::npos)
             return std::nullopt;
 
-        const auto dpi = value.getDoubleValue();
+        const auto dpi = juce::String (value).getDoubleValue(); // whatever the C locale
         return dpi > 0.0 ? std::optional<double> (dpi) : std::nullopt;
     }
 

@@ -16,8 +16,9 @@ namespace NativeWindow
     */
     void makeDialogOf (juce::Component& dialog, juce::Component& owner);
 
-    /** Asks the window manager to put the client area, rather than the frame, where the
-        window's bounds say (static gravity), as the window is first mapped.
+    /** Makes the window manager put the client area, rather than the frame, where the
+        window's bounds say, as the window is first mapped: the window is moved by the
+        frame's borders, which a manager that offers it tells before then.
     */
     void placeClientAreaAtItsBounds (juce::Component& window);
 
