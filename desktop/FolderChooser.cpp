@@ -45,16 +45,29 @@ namespace
         return std::to_string ((juce::uint64) (juce::pointer_sized_uint) window->getWindowHandle());
     }
 
+    /** The folder a chooser starts from: the one chosen last, else the home folder; empty
+        when neither is there.
+    */
+    juce::File startFolder (const juce::File& lastFolder)
+    {
+        if (lastFolder.isDirectory())
+            return lastFolder;
+
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return home.isDirectory() ? home : juce::File();
+    }
+
     /** Where zenity's dialog opens: a path without a final slash opens its parent with it
         selected, one with the slash opens the folder itself.
     */
     std::string zenityStartPath (const juce::File& lastFolder)
     {
-        if (lastFolder.isDirectory())
-            return lastFolder.getFullPathName().toStdString();
+        const auto start = startFolder (lastFolder);
 
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        return home.isDirectory() ? home.getFullPathName().toStdString() + "/" : std::string();
+        if (start == juce::File())
+            return {};
+
+        return start.getFullPathName().toStdString() + (start == lastFolder ? "" : "/");
     }
 
     std::optional<ChooserCommand> findChooserCommand (const juce::File& lastFolder)
@@ -86,6 +99,10 @@ namespace
                 command.arguments.insert (command.arguments.end(), { "--attach", windowId });
 
             command.arguments.push_back ("--getexistingdirectory");
+
+            if (const auto start = startFolder (lastFolder); start != juce::File())
+                command.arguments.push_back (start.getFullPathName().toStdString());
+
             return command;
         }
 
@@ -170,7 +187,7 @@ namespace
             auto extra = command.extraEnvironment;
             extra.insert (extra.end(), locale.added.begin(), locale.added.end());
 
-            // kdialog, given no folder, opens in its working folder.
+            // A chooser given no folder opens in its working folder.
             const ChildCommand child { command.executable,
                                        command.arguments,
                                        environmentWith (extra, locale.removed),

@@ -70,8 +70,8 @@ ChooserLocale chooserLocaleFor (const char* lcAll, const char* lcCtype, const ch
     while they go on repainting, and kept over the program's window by the desktop.
 
     On Linux zenity (or kdialog when zenity is missing) is run directly and its answer taken
-    byte for byte. zenity opens in the parent of `lastFolder` with that folder selected, or
-    in the home folder when there is none. When neither program is there, or the one found
+    byte for byte. zenity opens in the parent of `lastFolder` with that folder selected,
+    kdialog in `lastFolder` itself; either opens in the home folder when there is none. When neither program is there, or the one found
     fails, JUCE's own folder dialog is shown instead, so there is always a chooser.
 */
 FolderChoice chooseFolderOnDesktop (const juce::File& lastFolder);

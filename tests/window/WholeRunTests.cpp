@@ -1040,7 +1040,7 @@ TEST_F (WholeRun, WithoutZenityKdialogIsTheChooserAndItsLogLinesChangeNothing)
 
     const auto calls = standIns->callsOf ("kdialog");
     ASSERT_EQ (calls.size(), 2u);
-    EXPECT_EQ (calls[1], (std::vector<std::string> { "--title=Open Folder", "--attach", std::to_string (mainWindow), "--getexistingdirectory" }));
+    EXPECT_EQ (calls[1], (std::vector<std::string> { "--title=Open Folder", "--attach", std::to_string (mainWindow), "--getexistingdirectory", root.string() }));
 
     clickAt (createButton);
     const auto messageBox = waitForMessageBox();
