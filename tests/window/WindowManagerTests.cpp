@@ -111,6 +111,12 @@ namespace
             program uses next to no CPU: no resize loop goes on. */
         void expectIdle()
         {
+            // The manager's own last steps (its state and frame properties) come first; a
+            // loop never grants this calm, and then shows in the second measured.
+            testsupport::waitUntil ([this]
+                                    { return testsupport::changesOfWindowDuring (display.connection(), mainWindow, 300ms) == 0; },
+                                    10s);
+
             const auto cpuBefore = testsupport::cpuTimeOf (app->processId());
             const auto changes = testsupport::changesOfWindowDuring (display.connection(), mainWindow, 1s);
             const auto cpu = testsupport::cpuTimeOf (app->processId()) - cpuBefore;
