@@ -89,12 +89,12 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
 
 void QuilloryApplication::MainWindow::centreOnPrimaryDisplay()
 {
-    const juce::Rectangle<int> size (DialogComponent::panelWidth, DialogComponent::panelHeight);
+    constexpr auto width = DialogComponent::panelWidth, height = DialogComponent::panelHeight;
 
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        setBounds (display->userArea.withSizeKeepingCentre (size.getWidth(), size.getHeight()));
+        setBounds (display->userArea.withSizeKeepingCentre (width, height));
     else
-        centreWithSize (size.getWidth(), size.getHeight());
+        centreWithSize (width, height);
 }
 
 void QuilloryApplication::MainWindow::resized()

@@ -4,7 +4,6 @@
 #include "NativeWindow.h"
 
 #if JUCE_LINUX || JUCE_BSD
-    #include <algorithm>
     #include <cerrno>
     #include <csignal>
     #include <fcntl.h>

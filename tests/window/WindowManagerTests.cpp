@@ -72,12 +72,21 @@ namespace
             xdotool ({ "mousemove", std::to_string (x), std::to_string (y), "click", "1" });
         }
 
-        /** The window's picture once it is the same at two looks in a row, a second apart,
-            the pointer off the panel. */
-        testsupport::WindowPixels settledPicture()
+        /** The window's picture once the panel is drawn at its centre (or the wait is
+            over), the pointer off the panel. */
+        testsupport::WindowPixels pictureWithThePanelCentred()
         {
             xdotool ({ "mousemove", std::to_string (geometry().x + 2), std::to_string (geometry().y + 2) });
-            return captureSettledWindow();
+            testsupport::WindowPixels pixels;
+
+            waitForApp ([&]
+                        {
+                            pixels = testsupport::captureWindow (display.connection(), mainWindow);
+                            const auto left = (pixels.width - panelWidth) / 2, top = (pixels.height - panelHeight) / 2;
+                            return left > 0 && top > 0 && pixels.at (left, top) == 0u && pixels.at (left - 1, top) == windowBackground
+                                   && pixels.at (left + panelWidth - 1, top + panelHeight - 1) == 0u; });
+
+            return pixels;
         }
 
         /** Expects the panel drawn whole, centred, and nothing but the window's background
@@ -121,8 +130,10 @@ namespace
             const auto changes = testsupport::changesOfWindowDuring (display.connection(), mainWindow, 1s);
             const auto cpu = testsupport::cpuTimeOf (app->processId()) - cpuBefore;
 
+            // A resize loop kept the program at a quarter to a half of a core; idle, a
+            // sanitizer build on a busy machine stays well under a quarter.
             EXPECT_EQ (changes, 0) << "the window was configured or changed while nothing happened";
-            EXPECT_LT (cpu, 100ms) << "the program was busy while nothing happened";
+            EXPECT_LT (cpu, 250ms) << "the program was busy while nothing happened";
         }
 
         void expectMessageBoxFloatingOverTheWindowAndTakingReturn()
@@ -205,8 +216,8 @@ TEST_F (OnADesktop, MaximisedItCentresThePanelAndRestoredItIsBackWhereItWas)
     ASSERT_TRUE (waitForApp ([&]
                              { return geometry().width > 1000; }))
         << "the window was not maximised";
+    expectPanelCentredOnTheBackground (pictureWithThePanelCentred());
     expectIdle();
-    expectPanelCentredOnTheBackground (settledPicture());
 
     testsupport::setMaximised (display.connection(), mainWindow, false);
     EXPECT_TRUE (waitForApp ([&]
@@ -227,12 +238,12 @@ TEST_F (OnADesktop, UnderATilingManagerItTakesItsTileAndStaysIdle)
                              { return geometry().width > 1000 && geometry().height > 900; }))
         << "i3 did not tile the window";
     const auto tile = geometry();
+    expectPanelCentredOnTheBackground (pictureWithThePanelCentred());
     expectIdle();
 
     const auto after = geometry();
     EXPECT_EQ (after.width, tile.width);
     EXPECT_EQ (after.height, tile.height);
-    expectPanelCentredOnTheBackground (settledPicture());
 
     expectMessageBoxFloatingOverTheWindowAndTakingReturn();
     expectIdle();
