@@ -1,6 +1,8 @@
 #include "QuilloryApplication.h"
 
+#include "DesktopScale.h"
 #include "DialogComponent.h"
+#include "NativeWindow.h"
 #include "QuilloryBinaryData.h"
 
 QuilloryApplication::~QuilloryApplication()
@@ -29,12 +31,15 @@ void QuilloryApplication::initialise (const juce::String&)
     systemSignals = std::make_unique<SystemSignals> ([this]
                                                      { systemRequestedQuit(); });
     accessibilityBridge = std::make_unique<atspi::AccessibilityBridge>();
+    applyDesktopScale();
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void QuilloryApplication::shutdown()
 {
     mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     accessibilityBridge = nullptr;
     systemSignals = nullptr;
 }
@@ -52,16 +57,20 @@ void QuilloryApplication::systemRequestedQuit()
 QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
     : DocumentWindow (name,
                       juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::allButtons)
+                      DocumentWindow::allButtons,
+                      false)
 {
+    // Everything that would rebuild the native window is set before it is made, once, so
+    // that no half-made window is ever mapped.
     setUsingNativeTitleBar (true);
-    setContentOwned (new DialogComponent(), true);
+    setContentOwned (new DialogComponent(), false);
 
     // The keyboard focus goes on to the panel when the window gets it, so that Tab moves it
     // through the panel's controls from the start.
     setWantsKeyboardFocus (false);
     setResizable (true, true);
-    centreWithSize (getWidth(), getHeight());
+    centreOnPrimaryDisplay();
+    addToDesktop();
 
 #if ! JUCE_WINDOWS
     // Windows takes the title bar and taskbar icon from the executable's resources; elsewhere
@@ -73,7 +82,28 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
         peer->setIcon (icon);
 #endif
 
+    NativeWindow::setUtf8Title (*this);
+    NativeWindow::placeClientAreaAtItsBounds (*this);
     setVisible (true);
+}
+
+void QuilloryApplication::MainWindow::centreOnPrimaryDisplay()
+{
+    constexpr auto width = DialogComponent::panelWidth, height = DialogComponent::panelHeight;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        setBounds (display->userArea.withSizeKeepingCentre (width, height));
+    else
+        centreWithSize (width, height);
+}
+
+void QuilloryApplication::MainWindow::resized()
+{
+    DocumentWindow::resized();
+
+    // The panel has one size; whatever is left around it shows the window's background.
+    if (auto* panel = getContentComponent())
+        panel->setBounds (getLocalBounds().withSizeKeepingCentre (DialogComponent::panelWidth, DialogComponent::panelHeight));
 }
 
 void QuilloryApplication::MainWindow::closeButtonPressed()

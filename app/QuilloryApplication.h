@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogLookAndFeel.h"
 #include "SystemSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,11 +31,19 @@ public:
 
         void closeButtonPressed() override;
 
+        /** Takes whatever size the window manager gives and keeps the panel at its own size,
+            centred, on the window's background.
+        */
+        void resized() override;
+
     private:
+        void centreOnPrimaryDisplay();
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
 private:
+    DialogLookAndFeel lookAndFeel;
     std::unique_ptr<SystemSignals> systemSignals;
     std::unique_ptr<atspi::AccessibilityBridge> accessibilityBridge;
     std::unique_ptr<MainWindow> mainWindow;

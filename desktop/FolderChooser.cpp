@@ -1,10 +1,9 @@
 #include "FolderChooser.h"
 
 #include "ChildProcess.h"
+#include "NativeWindow.h"
 
 #if JUCE_LINUX || JUCE_BSD
-    #include <algorithm>
-    #include <cctype>
     #include <cerrno>
     #include <csignal>
     #include <fcntl.h>
@@ -34,25 +33,58 @@ namespace
         std::vector<std::string> extraEnvironment;
     };
 
-    std::string activeWindowId()
+    std::string parentWindowId()
     {
-        if (auto* window = juce::TopLevelWindow::getActiveTopLevelWindow())
-            return std::to_string ((juce::uint64) (juce::pointer_sized_uint) window->getWindowHandle());
+        auto* window = NativeWindow::windowToStayOver();
 
-        return {};
+        if (window == nullptr || window->getPeer() == nullptr)
+            return {};
+
+        return std::to_string ((juce::uint64) (juce::pointer_sized_uint) window->getWindowHandle());
     }
 
-    std::optional<ChooserCommand> findChooserCommand()
+    /** The folder a chooser starts from: the one chosen last, else the home folder; empty
+        when neither is there.
+    */
+    juce::File startFolder (const juce::File& lastFolder)
     {
-        const auto windowId = activeWindowId();
+        if (lastFolder.isDirectory())
+            return lastFolder;
+
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return home.isDirectory() ? home : juce::File();
+    }
+
+    /** Where zenity's dialog opens: a path without a final slash opens its parent with it
+        selected, one with the slash opens the folder itself.
+    */
+    std::string zenityStartPath (const juce::File& lastFolder)
+    {
+        const auto start = startFolder (lastFolder);
+
+        if (start == juce::File())
+            return {};
+
+        return start.getFullPathName().toStdString() + (start == lastFolder ? "" : "/");
+    }
+
+    std::optional<ChooserCommand> findChooserCommand (const juce::File& lastFolder)
+    {
+        const auto windowId = parentWindowId();
 
         if (const auto zenity = findProgramOnPath ("zenity"); ! zenity.empty())
         {
             ChooserCommand command { zenity, { "zenity", "--file-selection", std::string ("--title=") + chooserTitle, "--directory" }, {} };
 
-            // zenity keeps its dialog over the window it is given here.
+            if (const auto start = zenityStartPath (lastFolder); ! start.empty())
+                command.arguments.push_back ("--filename=" + start);
+
+            // zenity makes its dialog transient for the window given here.
             if (! windowId.empty())
+            {
+                command.arguments.push_back ("--attach=" + windowId);
                 command.extraEnvironment.push_back ("WINDOWID=" + windowId);
+            }
 
             return command;
         }
@@ -65,6 +97,10 @@ namespace
                 command.arguments.insert (command.arguments.end(), { "--attach", windowId });
 
             command.arguments.push_back ("--getexistingdirectory");
+
+            if (const auto start = startFolder (lastFolder); start != juce::File())
+                command.arguments.push_back (start.getFullPathName().toStdString());
+
             return command;
         }
 
@@ -149,7 +185,7 @@ namespace
             auto extra = command.extraEnvironment;
             extra.insert (extra.end(), locale.added.begin(), locale.added.end());
 
-            // The dialog opens where the platform likes; zenity's default is its working folder.
+            // A chooser given no folder opens in its working folder.
             const ChildCommand child { command.executable,
                                        command.arguments,
                                        environmentWith (extra, locale.removed),
@@ -255,127 +291,16 @@ namespace
 #endif
 } // namespace
 
-#if JUCE_LINUX || JUCE_BSD
-namespace
-{
-    bool startsWith (const std::string& text, const std::string& start)
-    {
-        return text.compare (0, start.size(), start) == 0;
-    }
-
-    bool endsWith (const std::string& text, const std::string& end)
-    {
-        return text.size() >= end.size() && text.compare (text.size() - end.size(), end.size(), end) == 0;
-    }
-
-    /** A line of GLib's log format, at a level below error: "(zenity:1234): Gtk-WARNING **:
-        12:00:00.000: text", "Gtk-Message: 12:00:00.000: text" and the like. Read as bytes:
-        a program's error output need not be UTF-8.
-    */
-    bool isGLibLogLine (std::string line)
-    {
-        if (startsWith (line, "** "))
-            line.erase (0, 3);
-
-        if (const auto prefixEnd = line.find ("): "); startsWith (line, "(") && prefixEnd != std::string::npos)
-            line.erase (0, prefixEnd + 3);
-
-        const auto levelEnd = line.find (": ");
-
-        if (levelEnd == std::string::npos)
-            return false;
-
-        const auto level = line.substr (0, levelEnd);
-
-        for (const auto* ending : { "WARNING **", "CRITICAL **", "Message", "INFO", "DEBUG" })
-            if (endsWith (level, ending))
-                return true;
-
-        return false;
-    }
-
-    /** GTK programs write warnings on every run; what tells of a failure is any other line,
-        or GTK's own word that it could not reach the display.
-    */
-    bool holdsAnError (const std::string& errorOutput)
-    {
-        for (size_t start = 0; start < errorOutput.size();)
-        {
-            const auto end = std::min (errorOutput.find ('\n', start), errorOutput.size());
-            const auto line = errorOutput.substr (start, end - start);
-            start = end + 1;
-
-            if (line.find_first_not_of (" \t\r") == std::string::npos)
-                continue;
-
-            if (! isGLibLogLine (line) || line.find ("cannot open display") != std::string::npos)
-                return true;
-        }
-
-        return false;
-    }
-
-    bool isUtf8LocaleName (std::string name)
-    {
-        for (auto& c : name)
-            c = (char) std::tolower ((unsigned char) c);
-
-        return name.find ("utf-8") != std::string::npos || name.find ("utf8") != std::string::npos;
-    }
-
-    bool isSet (const char* value) { return value != nullptr && *value != 0; }
-} // namespace
-
-std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output, const std::string& errorOutput)
-{
-    using Problem = FolderChoice::Problem;
-
-    if (exitStatus == 1)
-        return holdsAnError (errorOutput) ? std::nullopt : std::optional<FolderChoice> (FolderChoice::cancelled());
-
-    if (exitStatus != 0)
-        return std::nullopt;
-
-    if (! output.empty() && output.back() == '\n')
-        output.pop_back();
-
-    if (output.empty())
-        return FolderChoice::unusable (Problem::emptyPath, output);
-
-    if (output.find ('\0') != std::string::npos)
-        return FolderChoice::unusable (Problem::nulByte, output);
-
-    if (output == "(null)")
-        return FolderChoice::unusable (Problem::noPathGiven, output);
-
-    if (output.front() != '/')
-        return FolderChoice::unusable (Problem::notAbsolute, output);
-
-    return FolderChoice::chosen (std::move (output));
-}
-
-ChooserLocale chooserLocaleFor (const char* lcAll, const char* lcCtype, const char* lang)
-{
-    // The first of these that is set decides the character set, as in setlocale.
-    const auto* effective = isSet (lcAll) ? lcAll : isSet (lcCtype) ? lcCtype
-                                                                    : lang;
-
-    if (isSet (effective) && isUtf8LocaleName (effective))
-        return {};
-
-    return { { "LC_CTYPE=C.UTF-8" }, { "LC_ALL" } };
-}
-#endif
-
-FolderChoice chooseFolderOnDesktop()
+FolderChoice chooseFolderOnDesktop (const juce::File& lastFolder)
 {
 #if JUCE_LINUX || JUCE_BSD
-    if (const auto command = findChooserCommand())
+    if (const auto command = findChooserCommand (lastFolder))
         if (const auto answer = runChooserProgram (*command))
             return *answer;
 
     return runJuceChooser (false);
 #else
+    juce::ignoreUnused (lastFolder);
     return runJuceChooser (true);
 #endif
 }

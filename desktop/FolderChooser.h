@@ -44,13 +44,14 @@ struct FolderChoice
 
 #if JUCE_LINUX || JUCE_BSD
 /** Reads what a chooser program (zenity or kdialog) answered: exit status 0 with a path on
-    its output, or 1 for a cancelled dialog.
+    its output, or 1 for a dialog that was cancelled.
 
     Only the one line feed the program ends its answer with is removed; blanks and every
     other character belong to the path. An answer that cannot be a folder's path is
     returned as unusable, with the reason. A program that ended otherwise, or that exited
-    with 1 after writing an error (rather than GLib's usual warnings) on its error output,
-    failed: nothing is returned, and another chooser should be offered.
+    with 1 after its toolkit said it could not start (no display, no Qt platform plugin),
+    failed: nothing is returned, and another chooser should be offered. Whatever else the
+    program wrote on its error output (GTK's warnings, KDE's log lines) is left aside.
 */
 std::optional<FolderChoice> readChooserAnswer (int exitStatus, std::string output, const std::string& errorOutput);
 
@@ -65,11 +66,12 @@ struct ChooserLocale
 ChooserLocale chooserLocaleFor (const char* lcAll, const char* lcCtype, const char* lang);
 #endif
 
-/** The desktop's folder chooser, titled "Open Folder", opening at no particular folder,
-    modal over the program's windows while they go on repainting.
+/** The desktop's folder chooser, titled "Open Folder", modal over the program's windows
+    while they go on repainting, and kept over the program's window by the desktop.
 
     On Linux zenity (or kdialog when zenity is missing) is run directly and its answer taken
-    byte for byte. When neither is there, or the one found fails, JUCE's own folder dialog
-    is shown instead, so there is always a chooser.
+    byte for byte. zenity opens in the parent of `lastFolder` with that folder selected,
+    kdialog in `lastFolder` itself; either opens in the home folder when there is none. When neither program is there, or the one found
+    fails, JUCE's own folder dialog is shown instead, so there is always a chooser.
 */
-FolderChoice chooseFolderOnDesktop();
+FolderChoice chooseFolderOnDesktop (const juce::File& lastFolder);

@@ -521,7 +521,8 @@ void DialogComponent::sliderValueChanged (juce::Slider*)
 
 void DialogComponent::browseForFolder()
 {
-    const auto choice = desktop.chooseFolder();
+    const auto shown = labelFolder->getText();
+    const auto choice = desktop.chooseFolder (shown == noFolderDefinedText ? juce::File() : juce::File (shown));
 
     // A chooser that gave no usable folder forgets any folder chosen before.
     labelFolder->setText (noFolderDefinedText, juce::dontSendNotification);

@@ -21,8 +21,10 @@ juce::String unusableAnswerMessage (FolderChoice::Problem problem, const juce::S
 */
 struct PanelDesktop
 {
-    /** Runs the folder chooser modally and says what it gave. */
-    std::function<FolderChoice()> chooseFolder;
+    /** Runs the folder chooser modally and says what it gave; it starts near the folder
+        chosen last, when there is one (else a default File).
+    */
+    std::function<FolderChoice (const juce::File& lastFolder)> chooseFolder;
 
     /** Shows a modal message box and returns once it is closed. */
     std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)> showMessage;

@@ -12,8 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxml2-dev
     # a virtual display, input and screenshots for the window tests
     xvfb xdotool x11-utils imagemagick
-    # the real folder chooser, driven by one window test
-    zenity
+    # the real folder choosers and window managers the window tests drive
+    zenity kdialog plasma-integration openbox i3-wm
     # a screen reader's side: the accessibility bus and registry, and the client library
     dbus at-spi2-core python3-pyatspi
     # checking the desktop entry, the AppStream metadata and the .deb package

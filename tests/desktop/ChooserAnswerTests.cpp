@@ -1,3 +1,4 @@
+#include "ChooserChatter.h"
 #include "FolderChooser.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,12 @@ namespace
     const std::string gtkChatter = "\n(zenity:4242): dconf-WARNING **: 12:00:00.000: failed to commit changes to dconf\n"
                                    "\n(zenity:4242): Gtk-CRITICAL **: 12:00:01.000: gtk_widget_event: assertion failed\n"
                                    "Gtk-Message: 12:00:02.000: GtkDialog mapped without a transient parent. This is discouraged.\n";
+
+    const std::string plasmaChatter = testsupport::plasmaDialogStartChatter();
+    const std::string klaenge = "/home/user/Samples/ Kl\xc3\xa4nge ";
+
+    // What GTK writes when it cannot reach the display.
+    const std::string gtkNoDisplay = "\n(zenity:4242): Gtk-WARNING **: 12:00:00.000: cannot open display: :99\n";
 } // namespace
 
 TEST_P (ChooserAnswers, AreReadByteForByteWithOnlyTheFinalLineFeedRemoved)
@@ -58,9 +65,18 @@ INSTANTIATE_TEST_SUITE_P (ReadChooserAnswer,
                               AnswerCase { "cancelled", 1, "", Outcome::cancelled, "" },
                               AnswerCase { "cancelled amid GTK's warnings", 1, "", Outcome::cancelled, "", Problem::none, gtkChatter },
                               AnswerCase { "chosen amid GTK's warnings", 0, "/samples/Kit\n", Outcome::chosen, "/samples/Kit", Problem::none, gtkChatter },
-                              AnswerCase { "exit 1 after an error of its own", 1, "", std::nullopt, "", Problem::none, "zenity: cannot start\n" },
-                              AnswerCase { "exit 1 when GTK cannot reach the display", 1, "", std::nullopt, "", Problem::none, "\n(zenity:4242): Gtk-WARNING **: 12:00:00.000: cannot open display: :99\n" },
-                              AnswerCase { "exit 1 after an error that is not UTF-8", 1, "", std::nullopt, "", Problem::none, "kdialog: \xff\n" },
+                              AnswerCase { "exit 1 when GTK cannot reach the display", 1, "", std::nullopt, "", Problem::none, gtkNoDisplay },
+                              AnswerCase { "exit 1 when GTK cannot reach the display, amid its warnings", 1, "", std::nullopt, "", Problem::none, gtkChatter + gtkNoDisplay },
+                              AnswerCase { "exit 1 when Qt cannot reach the display", 1, "", std::nullopt, "", Problem::none, testsupport::qtNoDisplayChatter() },
+                              AnswerCase { "exit 1 when Qt finds no platform plugin", 1, "", std::nullopt, "", Problem::none, "qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.\n" },
+                              AnswerCase { "Qt aborting without a display", -1, "", std::nullopt, "", Problem::none, testsupport::qtNoDisplayChatter() },
+                              AnswerCase { "cancelled in KDE's dialog amid its log lines", 1, "", Outcome::cancelled, "", Problem::none, plasmaChatter },
+                              AnswerCase { "chosen in KDE's dialog amid its log lines", 0, klaenge + "\n", Outcome::chosen, klaenge, Problem::none, plasmaChatter + testsupport::plasmaDialogChoiceChatter (klaenge) },
+                              AnswerCase { "cancelled after a log line naming a folder 'cannot open display'", 1, "", Outcome::cancelled, "", Problem::none, plasmaChatter + testsupport::plasmaDialogChoiceChatter ("/tmp/cannot open display") },
+                              AnswerCase { "cancelled after a GTK warning that ends in 'cannot open display'", 1, "", Outcome::cancelled, "", Problem::none, "(zenity:1): Gtk-WARNING **: 12:00:00.000: /tmp/x: cannot open display\n" },
+                              AnswerCase { "cancelled after an error of its own", 1, "", Outcome::cancelled, "", Problem::none, "zenity: cannot start\n" },
+                              AnswerCase { "cancelled after an error that is not UTF-8", 1, "", Outcome::cancelled, "", Problem::none, "kdialog: \xff\n" },
+                              AnswerCase { "a choice is taken whatever the error output says", 0, "/samples/Kit\n", Outcome::chosen, "/samples/Kit", Problem::none, testsupport::qtNoDisplayChatter() },
                               AnswerCase { "an empty answer", 0, "\n", Outcome::unusable, "", Problem::emptyPath },
                               AnswerCase { "zenity's (null) for a name it cannot convert", 0, "(null)\n", Outcome::unusable, "(null)", Problem::noPathGiven },
                               AnswerCase { "a path that is not UTF-8 is passed on unchanged", 0, "/samples/\x80"

@@ -29,9 +29,10 @@ namespace
         {
             PanelDesktop desktop;
 
-            desktop.chooseFolder = [this]
+            desktop.chooseFolder = [this] (const juce::File& lastFolder)
             {
                 ++chooserRuns;
+                chooserStartFolders.push_back (lastFolder);
 
                 if (chooserAnswers.empty())
                     return FolderChoice::cancelled();
@@ -59,6 +60,7 @@ namespace
 
         std::vector<FolderChoice> chooserAnswers;
         int chooserRuns = 0;
+        std::vector<juce::File> chooserStartFolders;
         std::vector<Message> messages;
         juce::StringArray pagesOpened;
         std::vector<GeneratorCall> generatorCalls;
@@ -146,7 +148,9 @@ TEST_F (PanelActions, ACancelledBrowseForgetsTheFolderChosenBefore)
 
     click (panel, "btnBrowse");
     click (panel, "btnBrowse");
+    click (panel, "btnBrowse");
     EXPECT_EQ (folderLabelText (panel), "(No folder defined)");
+    EXPECT_EQ (fake.chooserStartFolders, (std::vector<juce::File> { juce::File(), someFolder, juce::File() }));
 
     click (panel, "btnCreate");
     expectMissingFolderWarning (fake);
@@ -179,6 +183,7 @@ TEST_F (PanelActions, EveryBrowseRunsTheChooserAgain)
 
     EXPECT_EQ (fake.chooserRuns, 2);
     EXPECT_EQ (folderLabelText (panel), otherFolder.getFullPathName());
+    EXPECT_EQ (fake.chooserStartFolders, (std::vector<juce::File> { juce::File(), someFolder })) << "the chooser did not start near the folder chosen last";
 }
 
 TEST_F (PanelActions, HelpShowsTheInstructionsAndChangesNothing)
@@ -283,10 +288,10 @@ TEST_F (PanelActions, AClickQueuedWhileAnActionRunsIsDroppedNotRunInsideIt)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     };
 
-    nextDesktop.chooseFolder = [queueClicksOnce, chooseFolder]
+    nextDesktop.chooseFolder = [queueClicksOnce, chooseFolder] (const juce::File& lastFolder)
     {
         queueClicksOnce ({ "btnBrowse", "btnHelp" });
-        return chooseFolder();
+        return chooseFolder (lastFolder);
     };
 
     nextDesktop.showMessage = [queueClicksOnce, showMessage] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)

@@ -10,7 +10,7 @@ namespace paneltest
     inline PanelDesktop quietDesktop()
     {
         PanelDesktop desktop;
-        desktop.chooseFolder = []
+        desktop.chooseFolder = [] (const juce::File&)
         { return FolderChoice::cancelled(); };
         desktop.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
         desktop.openInBrowser = [] (const juce::URL&) {};

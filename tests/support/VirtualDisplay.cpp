@@ -106,7 +106,7 @@ namespace testsupport
             return text;
         }
 
-        // JUCE writes the title as WM_NAME in UTF-8; a window manager would add _NET_WM_NAME.
+        // The title as EWMH has it, else as JUCE alone writes it.
         std::string titleOf (Display* display, Window window)
         {
             const auto netName = stringProperty (display, window, "_NET_WM_NAME");
@@ -247,29 +247,41 @@ namespace testsupport
     int VirtualDisplay::screenHeight() const { return DisplayHeight (display, DefaultScreen (display)); }
 
     //==============================================================================
+    namespace
+    {
+        /** Viewable windows with the title among the children of `parent`, and, for a
+            window manager's frames, among their children in turn. */
+        void collectWindowsTitled (Display* display, Window parent, const std::string& title, int depth, std::vector<WindowId>& found)
+        {
+            Window root = 0, grandParent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+
+            if (! XQueryTree (display, parent, &root, &grandParent, &children, &count))
+                return;
+
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+
+                if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
+                    continue;
+
+                if (titleOf (display, children[i]) == title)
+                    found.push_back (children[i]);
+                else if (depth > 0)
+                    collectWindowsTitled (display, children[i], title, depth - 1, found);
+            }
+
+            if (children != nullptr)
+                XFree (children);
+        }
+    } // namespace
+
     std::vector<WindowId> findTopLevelWindows (XConnection display, const std::string& title)
     {
         std::vector<WindowId> result;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-
-        if (! XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
-            return result;
-
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-
-            if (XGetWindowAttributes (display, children[i], &attributes)
-                && attributes.map_state == IsViewable
-                && titleOf (display, children[i]) == title)
-                result.push_back (children[i]);
-        }
-
-        if (children != nullptr)
-            XFree (children);
-
+        collectWindowsTitled (display, DefaultRootWindow (display), title, 2, result);
         return result;
     }
 

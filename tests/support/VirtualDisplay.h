@@ -51,7 +51,8 @@ namespace testsupport
         int x = 0, y = 0, width = 0, height = 0;
     };
 
-    /** Mapped top-level windows whose title is exactly `title`. */
+    /** Mapped top-level windows whose title is exactly `title`, in a window manager's frame
+        or not. */
     std::vector<WindowId> findTopLevelWindows (XConnection display, const std::string& title);
 
     /** The window's client area, in root coordinates. */

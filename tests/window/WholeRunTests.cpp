@@ -2,6 +2,7 @@
 // recording folder chooser (zenity) and desktop opener (xdg-open) first on PATH.
 
 #include "AppOnVirtualDisplay.h"
+#include "ChooserChatter.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +71,18 @@ namespace
 
             // Each chooser run takes the next answer: a path, printed exactly and followed by one
             // line feed as zenity does; a cancel (exit status 1); an error (255); or a failure
-            // that exits 1 with an error message, as zenity does when GTK cannot start.
+            // that exits 1 with GTK's words for a display it cannot open. Before it answers it
+            // writes the chatter it was given on its error output, as a desktop's chooser does.
             writeScript ("zenity",
                          recordCall()
                              + "echo $$ > \"" + (root / "chooser.pid").string() + "\"\n"
+                             + "[ -f \"" + (root / "chooser-chatter").string() + "\" ] && /bin/cat \"" + (root / "chooser-chatter").string() + "\" >&2\n"
                              + "[ -f \"" + (root / "chooser-delay").string() + "\" ] && /bin/sleep \"$(/bin/cat \"" + (root / "chooser-delay").string() + "\")\"\n"
                              + "answer=$(/bin/ls \"" + answers.string() + "\" | /usr/bin/head -n 1)\n"
                              + "[ -n \"$answer\" ] || exit 1\n"
                              + "taken=\"" + (root / "taken-answer").string() + "\"\n"
                              + "/bin/mv \"" + answers.string() + "/$answer\" \"$taken\"\n"
-                             + "case \"$answer\" in *.cancel) exit 1 ;; *.error) exit 255 ;; *.fail) echo 'zenity: cannot start the dialog' >&2; exit 1 ;; esac\n"
+                             + "case \"$answer\" in *.cancel) exit 1 ;; *.error) exit 255 ;; *.fail) echo \"(zenity:$$): Gtk-WARNING **: 12:00:00.000: cannot open display: $DISPLAY\" >&2; exit 1 ;; esac\n"
                              + "/bin/cat \"$taken\"\n"
                              + "printf '\\n'\n");
 
@@ -101,6 +104,9 @@ namespace
                 writeFile (answers / (std::string (name) + kind), kind == std::string (".path") ? answer : "");
             }
         }
+
+        /** Makes the chooser write this on its error output each time it runs. */
+        void makeChooserChatter (const std::string& text) { writeFile (root / "chooser-chatter", text); }
 
         /** Makes the chooser wait before it answers, as a person takes time to choose. */
         void delayChooserAnswers (const std::string& seconds) { writeFile (root / "chooser-delay", seconds); }
@@ -487,7 +493,9 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
 
     browse();
     ASSERT_EQ (standIns->callsOf ("zenity").size(), 1u);
-    EXPECT_EQ (standIns->callsOf ("zenity").front(), (std::vector<std::string> { "--file-selection", "--title=Open Folder", "--directory" }));
+    EXPECT_EQ (standIns->callsOf ("zenity").front(),
+               (std::vector<std::string> { "--file-selection", "--title=Open Folder", "--directory", "--filename=" + root.string() + "/", "--attach=" + std::to_string (mainWindow) }))
+        << "zenity was not started in the home folder, over the window";
 
     clickAt (startKeyValueBox);
     type ("36");
@@ -752,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P (WholeRun,
                           ChooserFailures,
                           testing::Values (ChooserFailure { "neither zenity nor kdialog", nullptr },
                                            ChooserFailure { "zenity exits with an error", "ERROR" },
-                                           ChooserFailure { "zenity exits 1 with an error message", "FAIL" }),
+                                           ChooserFailure { "zenity exits 1 as GTK cannot open the display", "FAIL" }),
                           [] (const testing::TestParamInfo<ChooserFailure>& param)
                           { return std::string (param.param.answer == nullptr ? "noChooser" : param.param.answer[0] == 'E' ? "chooserFails"
                                                                                                                            : "chooserFailsLikeCancel"); });
@@ -1012,25 +1020,32 @@ TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImm
     EXPECT_LT (std::chrono::steady_clock::now() - closing, 5s) << "quitting waited for the file manager";
 }
 
-TEST_F (WholeRun, WithoutZenityKdialogIsTheChooser)
+TEST_F (WholeRun, WithoutZenityKdialogIsTheChooserAndItsLogLinesChangeNothing)
 {
-    const auto folder = makeSampleFolder ("Piano", { "a.wav" });
+    // KDE's dialog writes its log lines on every run: a cancel stays a cancel, and a choice
+    // comes back exactly.
+    const auto folder = makeSampleFolder (" Kl\xc3\xa4nge ", { "a.wav" });
     standIns->replaceZenityWithKdialog();
-    standIns->answerChooserWith ({ folder.string() });
+    standIns->makeChooserChatter (testsupport::plasmaDialogStartChatter() + testsupport::plasmaDialogChoiceChatter (folder.string()));
+    standIns->answerChooserWith ({ "CANCEL", folder.string() });
     ASSERT_NO_FATAL_FAILURE (startApp (standIns->pathVariableWithStandInsOnly()));
+
+    clickAt (browseButton);
+    ASSERT_TRUE (waitForApp ([this]
+                             { return standIns->callsOf ("kdialog").size() == 1; }));
+    letAppRun (1s);
+    EXPECT_TRUE (testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty()) << "a second folder dialog opened after Cancel";
 
     browse ("kdialog");
 
     const auto calls = standIns->callsOf ("kdialog");
-    ASSERT_EQ (calls.size(), 1u);
-    ASSERT_GE (calls[0].size(), 2u);
-    EXPECT_EQ (calls[0].front(), "--title=Open Folder");
-    EXPECT_EQ (calls[0].back(), "--getexistingdirectory");
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[1], (std::vector<std::string> { "--title=Open Folder", "--attach", std::to_string (mainWindow), "--getexistingdirectory", root.string() }));
 
     clickAt (createButton);
     const auto messageBox = waitForMessageBox();
     ASSERT_NE (messageBox, 0u) << "no message after Create";
-    EXPECT_TRUE (fs::exists (folder / "Piano.dspreset"));
+    EXPECT_TRUE (fs::exists (folder / " Kl\xc3\xa4nge .dspreset"));
     closeMessageBox (messageBox);
     closeAppExpectingStatusZero();
 }
