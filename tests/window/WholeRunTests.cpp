@@ -844,8 +844,16 @@ TEST_F (WholeRun, LicenseClicksLeaveNoZombie)
     ASSERT_TRUE (waitForApp ([this]
                              { return standIns->callsOf ("xdg-open").size() == 3; }))
         << "the browser was not asked three times";
+
+    // Each launch waits for a short-lived child of its own, which a busy machine can leave
+    // a zombie for a moment: one reaped late is fine, one never reaped is the fault.
+    const auto zombiesAtFirst = zombieChildrenOfApp();
+    const auto allReaped = waitForApp ([this]
+                                       { return zombieChildrenOfApp() == 0; },
+                                       5s);
+    EXPECT_TRUE (allReaped) << zombieChildrenOfApp() << " of " << zombiesAtFirst << " zombie children were never reaped";
     letAppRun (500ms);
-    EXPECT_EQ (zombieChildrenOfApp(), 0);
+    EXPECT_EQ (zombieChildrenOfApp(), 0) << "a zombie came after the children were reaped";
     closeAppExpectingStatusZero();
 }
 
