@@ -1073,7 +1073,7 @@ TEST_F (WholeRun, WhileTheChooserIsOpenThePanelTakesNoClicks)
 
 namespace
 {
-    const fs::path mouseRunGolden = fs::path (QUILLORY_GOLDEN_DIR) / "panel-after-mouse-run.png";
+    const fs::path mouseRunGolden = QUILLORY_MOUSE_RUN_GOLDEN;
 
     /** A picture as 0xRRGGBB pixels, read with ImageMagick. */
     testsupport::WindowPixels readPicture (const fs::path& png)
