@@ -80,3 +80,20 @@ void QuilloryApplication::MainWindow::closeButtonPressed()
 {
     JUCEApplication::getInstance()->systemRequestedQuit();
 }
+
+void QuilloryApplication::MainWindow::childBoundsChanged (juce::Component* child)
+{
+    if (! isVisible())
+    {
+        DocumentWindow::childBoundsChanged (child);
+        return;
+    }
+
+    // The panel keeps its size when the frame is resized, and the window follows it only
+    // once the window system's resize notice has been handled: JUCE 8 passes no size set
+    // while it handles that notice on to X11.
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<MainWindow> (this)]
+                                     {
+                                         if (window != nullptr)
+                                             window->DocumentWindow::childBoundsChanged (window->getContentComponent()); });
+}

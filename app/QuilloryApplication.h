@@ -29,6 +29,7 @@ public:
         explicit MainWindow (const juce::String& name);
 
         void closeButtonPressed() override;
+        void childBoundsChanged (juce::Component* child) override;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
