@@ -364,8 +364,10 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         # Tab: Browse takes the focus, and the client hears of it.
         subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
         self.assertTrue(wait_until(lambda: self.has_state(browse, p.STATE_FOCUSED), 10, self.pump), "Tab did not focus Browse")
-        self.assertTrue(wait_until(lambda: self.saw_event("object:state-changed:focused", "push button", "Browse", 1), 5, self.pump))
-        self.assertTrue(self.saw_event("focus:", "push button", "Browse"))
+        # The role's name is the client library's: "push button" with Debian 12's at-spi2-core
+        # 2.46, "button" with Debian 13's 2.56.
+        self.assertTrue(wait_until(lambda: self.saw_event("object:state-changed:focused", browse.getRoleName(), "Browse", 1), 10, self.pump))
+        self.assertTrue(self.saw_event("focus:", browse.getRoleName(), "Browse"))
 
         # Create with no folder: the warning, read and closed by action.
         self.press(create)
