@@ -1,39 +1,62 @@
 # JUCE for this project: its modules compiled once, with a fix of our own to juce_core.
 
-# JUCE 7.0.5's directory iterator on Linux decodes every name as UTF-8 without a bound, so a
-# name that is not valid UTF-8 reads past its end (JUCE's own folder dialog lists folders
-# with it). juce_core is compiled from a copy of the module with cmake/patches applied, made
-# once per build folder; the headers everyone else includes are the same in both copies.
+# Where JUCE 7 (Debian 12: 7.0.5) and JUCE 8 (Debian 13: 8.0.6) differ for this build, all
+# of it is here and in the screen-reader module's hook (modules/quillory_atspi/hook):
+# - JUCE 8 renamed native/juce_linux_CommonFile.cpp to native/juce_CommonFile_linux.cpp,
+#   which the juce_core patch below changes;
+# - JUCE 8 splits some modules into more than one compilation unit at the module's root
+#   (juce_core_CompilationTime.cpp, juce_graphics_Harfbuzz.cpp, juce_graphics_Sheenbidi.c),
+#   so every .cpp and .c there is compiled (.mm files are for Apple's systems);
+# - JUCE 7 shows a splash screen unless told not to; JUCE 8 has none, and says so at every
+#   compilation when told.
+
+if (JUCE_VERSION VERSION_LESS 8)
+    target_compile_definitions (quillory_config INTERFACE JUCE_DISPLAY_SPLASH_SCREEN=0)
+endif()
+
+# JUCE's directory iterator on Linux (7.0.5 and 8.0.6 alike) decodes every name as UTF-8
+# without a bound, so a name that is not valid UTF-8 reads past its end (JUCE's own folder
+# dialog lists folders with it). juce_core is compiled from a copy of the module with
+# cmake/patches applied, made once per build folder; the headers everyone else includes are
+# the same in both copies. The result is the folder that holds the patched juce_core.
 function (quillory_patched_juce_core modulePath result)
-    set (patches ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/juce_core-directory-names-not-utf8.patch)
+    set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/juce_core-directory-names-not-utf8.patch)
     set (copy ${CMAKE_BINARY_DIR}/juce-patched)
     set (stamp ${copy}/juce_core.patched)
-    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch})
 
-    set (upToDate TRUE)
-    foreach (patch IN LISTS patches)
-        if (NOT EXISTS ${stamp} OR ${patch} IS_NEWER_THAN ${stamp})
-            set (upToDate FALSE)
-        endif()
-    endforeach()
-
-    if (NOT upToDate)
+    if (NOT EXISTS ${stamp} OR ${patch} IS_NEWER_THAN ${stamp})
         find_program (QUILLORY_PATCH patch REQUIRED)
         file (REMOVE_RECURSE ${copy})
         file (COPY ${modulePath}/juce_core DESTINATION ${copy})
 
-        foreach (patch IN LISTS patches)
-            execute_process (COMMAND ${QUILLORY_PATCH} --quiet --forward -p1 -d ${copy} -i ${patch}
-                             RESULT_VARIABLE failed)
-            if (failed)
-                message (FATAL_ERROR "Cannot apply ${patch} to JUCE's juce_core in ${modulePath}")
-            endif()
-        endforeach()
+        # The same change, to the file's JUCE 7 or JUCE 8 name.
+        set (patched juce_core/native/juce_linux_CommonFile.cpp)
+        if (NOT EXISTS ${copy}/${patched})
+            set (patched juce_core/native/juce_CommonFile_linux.cpp)
+        endif()
+
+        execute_process (COMMAND ${QUILLORY_PATCH} --quiet --forward -p1 -d ${copy} ${patched} -i ${patch}
+                         RESULT_VARIABLE failed)
+        if (failed)
+            message (FATAL_ERROR "Cannot apply ${patch} to JUCE's juce_core in ${modulePath}")
+        endif()
 
         file (TOUCH ${stamp})
     endif()
 
-    set (${result} ${copy}/juce_core/juce_core.cpp PARENT_SCOPE)
+    set (${result} ${copy} PARENT_SCOPE)
+endfunction()
+
+# The compilation units at a module's root: juce_x.cpp, and in JUCE 8 juce_x_*.cpp and .c too.
+function (quillory_juce_module_sources modulePath module result)
+    file (GLOB sources LIST_DIRECTORIES FALSE ${modulePath}/${module}/*.cpp ${modulePath}/${module}/*.c)
+
+    if (NOT sources)
+        message (FATAL_ERROR "JUCE's ${module} in ${modulePath} has no source to compile")
+    endif()
+
+    set (${result} ${sources} PARENT_SCOPE)
 endfunction()
 
 # JUCE's module targets carry each module's .cpp as a usage requirement, so every target that
@@ -64,23 +87,26 @@ function (quillory_add_juce_library target)
 
     foreach (module IN LISTS ARGN)
         get_target_property (modulePath juce::${module} INTERFACE_JUCE_MODULE_PATH)
-        set (moduleSource ${modulePath}/${module}/${module}.cpp)
+        set (sourcePath ${modulePath})
 
         if (module STREQUAL "juce_core")
-            quillory_patched_juce_core (${modulePath} moduleSource)
+            quillory_patched_juce_core (${modulePath} sourcePath)
         endif()
+
+        quillory_juce_module_sources (${sourcePath} ${module} moduleSources)
 
         # JUCE has no accessibility backend on Linux: there gui_basics is compiled through
         # the screen-reader module's hook.
         if (module STREQUAL "juce_gui_basics")
-            quillory_atspi_gui_basics_source (${modulePath} moduleSource)
+            quillory_atspi_gui_basics_source (${modulePath} hookSource)
+            list (TRANSFORM moduleSources REPLACE "^.*/juce_gui_basics\\.cpp$" ${hookSource})
         endif()
 
-        target_sources (${target} PRIVATE ${moduleSource})
+        target_sources (${target} PRIVATE ${moduleSources})
 
         quillory_juce_module_options (${module} options)
         if (options)
-            set_source_files_properties (${moduleSource} PROPERTIES COMPILE_OPTIONS "${options}")
+            set_source_files_properties (${moduleSources} PROPERTIES COMPILE_OPTIONS "${options}")
         endif()
 
         foreach (requirement INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)

@@ -38,9 +38,12 @@ namespace
         return juce::String::fromUTF8 ("Try Tessaly\xc2\xae") + " - " + "the plugin host built for your sounds";
     }
 
+    /** The system's sans-serif face, regular, at the height. Made from a description, the
+        one way to name a font that JUCE 7 has and JUCE 8 does not deprecate.
+    */
     juce::Font makeTextFont (float height)
     {
-        return juce::Font (height, juce::Font::plain).withTypefaceStyle ("Regular");
+        return juce::Font::fromString ("; " + juce::String (height) + " Regular");
     }
 
     void drawTextLine (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> area)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Quillory need.
+# Installs the Debian packages that building, running and testing Quillory need; the names
+# are the same on Debian 12 and Debian 13 (juce-modules-source is JUCE 7.0.5 on 12, 8.0.6 on 13).
 # Only packages that are missing are installed; as a normal user it asks sudo.
 set -euo pipefail
 

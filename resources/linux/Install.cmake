@@ -58,11 +58,14 @@ set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kelvaro.com/")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Depends comes from the libraries the binary links (dpkg-shlibdeps). JUCE opens the X11
-# libraries at run time with dlopen, and the screen-reader bridge libsystemd (for sd-bus),
-# which no tool can see, so those are named here.
+# Depends comes from the libraries the binary links (dpkg-shlibdeps), with the versions of
+# the system the package is built on. JUCE opens the X11 libraries at run time with dlopen,
+# and the screen-reader bridge libsystemd (for sd-bus), which no tool can see, so those are
+# named here. Without a font and fontconfig's configuration (/etc/fonts/fonts.conf) JUCE
+# finds no typeface and the panel draws no text at all.
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set (CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, libsystemd0")
-set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, zenity, fonts-dejavu-core")
+set (CPACK_DEBIAN_PACKAGE_DEPENDS
+     "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, libsystemd0, fonts-dejavu-core, fontconfig-config")
+set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, zenity")
 
 include (CPack)

@@ -153,12 +153,27 @@ class Program:
         window tests nudge it: JUCE can leave an X event it has read unhandled until the
         next one comes."""
         window = self.main_window_id()
+        deadline = time.monotonic() + 30
 
-        for _ in range(40):
-            subprocess.run([CLOSE_REQUEST, window], check=True)
+        if window is None:
+            return
 
-            if wait_until(lambda: self.process.poll() is not None, 0.5):
+        while self.process.poll() is None and time.monotonic() < deadline:
+            sent = subprocess.run([CLOSE_REQUEST, window], stderr=subprocess.PIPE, text=True)
+
+            # A window that went between two requests was closed by the first: the program is
+            # on its way out, however long a slow build takes to get there.
+            if sent.returncode != 0:
+                if self.window_exists(window):
+                    raise RuntimeError("the close request failed: " + sent.stderr.strip())
+
                 return
+
+            wait_until(lambda: self.process.poll() is not None, 1)
+
+    @staticmethod
+    def window_exists(window):
+        return subprocess.run(["xwininfo", "-id", window], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
     def stop(self):
         if self.process.poll() is None:
@@ -349,8 +364,10 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         # Tab: Browse takes the focus, and the client hears of it.
         subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
         self.assertTrue(wait_until(lambda: self.has_state(browse, p.STATE_FOCUSED), 10, self.pump), "Tab did not focus Browse")
-        self.assertTrue(wait_until(lambda: self.saw_event("object:state-changed:focused", "push button", "Browse", 1), 5, self.pump))
-        self.assertTrue(self.saw_event("focus:", "push button", "Browse"))
+        # The role's name is the client library's: "push button" with Debian 12's at-spi2-core
+        # 2.46, "button" with Debian 13's 2.56.
+        self.assertTrue(wait_until(lambda: self.saw_event("object:state-changed:focused", browse.getRoleName(), "Browse", 1), 10, self.pump))
+        self.assertTrue(self.saw_event("focus:", browse.getRoleName(), "Browse"))
 
         # Create with no folder: the warning, read and closed by action.
         self.press(create)
@@ -403,7 +420,7 @@ class WithAScreenReaderRunning(ScreenReaderTest):
 
         # Closing the window ends the program with status 0.
         self.program.close_window()
-        self.assertEqual(self.program.process.wait(5), 0)
+        self.assertEqual(self.program.process.wait(30), 0)
 
 
     def test_keys_are_taken_at_once_while_a_screen_reader_reads_the_window(self):

@@ -15,9 +15,9 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 
 failed=0
-# From dpkg-shlibdeps (libraries the binary links, sd-bus among them) and from the dlopen'ed X11
-# libraries.
-for needed in libc6 libstdc++6 libfreetype6 libsystemd0 libx11-6 libxrandr2; do
+# From dpkg-shlibdeps (libraries the binary links, sd-bus among them), the dlopen'ed X11
+# libraries, and the font and fontconfig configuration that text needs on a minimal system.
+for needed in libc6 libstdc++6 libfreetype6 libsystemd0 libx11-6 libxrandr2 fonts-dejavu-core fontconfig-config; do
     grep -q "$needed" <<< "$depends" || { echo "FAIL: Depends lacks $needed" >&2; failed=1; }
 done
 

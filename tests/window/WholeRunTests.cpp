@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -852,8 +853,16 @@ TEST_F (WholeRun, LicenseClicksLeaveNoZombie)
     ASSERT_TRUE (waitForApp ([this]
                              { return standIns->callsOf ("xdg-open").size() == 3; }))
         << "the browser was not asked three times";
+
+    // Each launch waits for a short-lived child of its own, which a busy machine can leave
+    // a zombie for a moment: one reaped late is fine, one never reaped is the fault.
+    const auto zombiesAtFirst = zombieChildrenOfApp();
+    const auto allReaped = waitForApp ([this]
+                                       { return zombieChildrenOfApp() == 0; },
+                                       5s);
+    EXPECT_TRUE (allReaped) << zombieChildrenOfApp() << " of " << zombiesAtFirst << " zombie children were never reaped";
     letAppRun (500ms);
-    EXPECT_EQ (zombieChildrenOfApp(), 0);
+    EXPECT_EQ (zombieChildrenOfApp(), 0) << "a zombie came after the children were reaped";
     closeAppExpectingStatusZero();
 }
 
@@ -921,10 +930,39 @@ namespace
             const auto id = std::to_string (dialog);
             xdotool ({ "windowmove", id, "0", "0" });
             xdotool ({ "windowsize", id, std::to_string (dialogSize.x), std::to_string (dialogSize.y) });
-            std::this_thread::sleep_for (1s);
+            const auto recent = waitForDrawnDialog (dialog);
             xdotool ({ "mousemove", std::to_string (homeEntry.x), std::to_string (homeEntry.y), "click", "1" });
-            std::this_thread::sleep_for (1s);
+            waitForDrawnDialog (dialog, recent);
             return dialog;
+        }
+
+        /** Waits until the dialog shows a picture, other than the one given, that stays the
+            same for half a second, and returns it. GTK 4 draws a dialog a while after mapping
+            it (black until then), and a view after a click, each in its own time.
+        */
+        testsupport::WindowPixels waitForDrawnDialog (testsupport::WindowId dialog, const testsupport::WindowPixels& before = {})
+        {
+            testsupport::WindowPixels last;
+            auto sameSince = std::chrono::steady_clock::now();
+
+            const auto drawn = testsupport::waitUntil ([&]
+                                                       {
+                                                           auto now = testsupport::captureWindow (display.connection(), dialog);
+                                                           const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p)
+                                                                                             { return p != 0; });
+
+                                                           if (! painted || now == before || ! (now == last))
+                                                           {
+                                                               last = std::move (now);
+                                                               sameSince = std::chrono::steady_clock::now();
+                                                               return false;
+                                                           }
+
+                                                           return std::chrono::steady_clock::now() - sameSince >= 500ms; },
+                                                       30s);
+
+            EXPECT_TRUE (drawn) << "zenity's dialog was not drawn, or did not change, within 30 s";
+            return last;
         }
 
         void clickOk()
@@ -946,11 +984,17 @@ TEST_F (RealZenity, ATypedPathWithAnUmlautComesBackExactlyInTheCLocale)
     const auto dialog = openDialogAtHome();
     ASSERT_NE (dialog, 0u) << "zenity's dialog did not appear";
     testsupport::focusWindow (display.connection(), dialog);
+    const auto home = testsupport::captureWindow (display.connection(), dialog);
     xdotool ({ "key", "ctrl+l" });
-    std::this_thread::sleep_for (500ms);
-    // Slowly, so that the location field's completion keeps up with the keys.
+    const auto locationField = waitForDrawnDialog (dialog, home);
+    // GTK 4 fills the field with the folder shown: the path typed replaces all of it, slowly,
+    // so that the field's completion keeps up with the keys.
+    xdotool ({ "key", "ctrl+a" });
     xdotool ({ "type", "--delay", "200", folder.string() }, 60s);
-    std::this_thread::sleep_for (1s);
+    waitForDrawnDialog (dialog, locationField);
+    // What GTK 4's completion left after the typed path goes.
+    xdotool ({ "key", "shift+End", "Delete" });
+    waitForDrawnDialog (dialog);
     xdotool ({ "key", "Return" });
 
     ASSERT_TRUE (waitForApp ([this]
@@ -975,8 +1019,9 @@ TEST_F (RealZenity, AFolderWhoseNameIsNotUtf8GetsTheWarningAndNoSecondDialog)
 
     const auto dialog = openDialogAtHome();
     ASSERT_NE (dialog, 0u) << "zenity's dialog did not appear";
+    const auto nothingChosen = testsupport::captureWindow (display.connection(), dialog);
     xdotool ({ "mousemove", std::to_string (firstRow.x), std::to_string (firstRow.y), "click", "1" });
-    std::this_thread::sleep_for (500ms);
+    waitForDrawnDialog (dialog, nothingChosen);
     clickOk();
 
     const auto warning = waitForMessageBox();
@@ -1079,7 +1124,7 @@ TEST_F (WholeRun, WhileTheChooserIsOpenThePanelTakesNoClicks)
 
 namespace
 {
-    const fs::path mouseRunGolden = fs::path (QUILLORY_GOLDEN_DIR) / "panel-after-mouse-run.png";
+    const fs::path mouseRunGolden = QUILLORY_MOUSE_RUN_GOLDEN;
 
     /** A picture as 0xRRGGBB pixels, read with ImageMagick. */
     testsupport::WindowPixels readPicture (const fs::path& png)

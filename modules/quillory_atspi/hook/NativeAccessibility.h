@@ -4,7 +4,7 @@
 
 /** The accessibility events JUCE hands to a platform's own backend.
 
-    JUCE 7 has no accessibility backend on Linux. There its gui_basics module is compiled
+    JUCE 7 and 8 have no accessibility backend on Linux. There gui_basics is compiled
     through juce_gui_basics_atspi.cpp, which passes everything JUCE tells a
     backend on to the one listener set here, if any.
 */

@@ -9,27 +9,42 @@
 
 #include "NativeAccessibility.h"
 
+// What JUCE 7 and JUCE 8 name differently: the events a component reports of itself, and
+// the backend function that hears them. JUCE 8 also asks the backend whether any screen
+// reader listens. Nothing else in the hook differs between the two.
+#if JUCE_MAJOR_VERSION >= 8
+    #define QUILLORY_ATSPI_INTERNAL_EVENT juce::detail::AccessibilityHelpers::Event
+    #define QUILLORY_ATSPI_INTERNAL_NOTIFY detail::AccessibilityHelpers::notifyAccessibilityEvent
+    #define QUILLORY_ATSPI_ASKS_FOR_CLIENTS 1
+#else
+    #define QUILLORY_ATSPI_INTERNAL_EVENT juce::InternalAccessibilityEvent
+    #define QUILLORY_ATSPI_INTERNAL_NOTIFY notifyAccessibilityEventInternal
+    #define QUILLORY_ATSPI_ASKS_FOR_CLIENTS 0
+#endif
+
 namespace atspi
 {
     namespace
     {
+        using InternalEvent = QUILLORY_ATSPI_INTERNAL_EVENT;
+
         NativeAccessibilityListener* nativeListener = nullptr;
 
-        NativeAccessibilityEvent toNativeEvent (juce::InternalAccessibilityEvent event)
+        NativeAccessibilityEvent toNativeEvent (InternalEvent event)
         {
             switch (event)
             {
-                case juce::InternalAccessibilityEvent::elementCreated:
+                case InternalEvent::elementCreated:
                     return NativeAccessibilityEvent::elementCreated;
-                case juce::InternalAccessibilityEvent::elementDestroyed:
+                case InternalEvent::elementDestroyed:
                     return NativeAccessibilityEvent::elementDestroyed;
-                case juce::InternalAccessibilityEvent::elementMovedOrResized:
+                case InternalEvent::elementMovedOrResized:
                     return NativeAccessibilityEvent::elementMovedOrResized;
-                case juce::InternalAccessibilityEvent::focusChanged:
+                case InternalEvent::focusChanged:
                     return NativeAccessibilityEvent::focusChanged;
-                case juce::InternalAccessibilityEvent::windowOpened:
+                case InternalEvent::windowOpened:
                     return NativeAccessibilityEvent::windowOpened;
-                case juce::InternalAccessibilityEvent::windowClosed:
+                case InternalEvent::windowClosed:
                     break;
             }
 
@@ -113,9 +128,16 @@ namespace juce
         return nullptr;
     }
 
-    void notifyAccessibilityEventInternal (const AccessibilityHandler& handler, InternalAccessibilityEvent event)
+    void QUILLORY_ATSPI_INTERNAL_NOTIFY (const AccessibilityHandler& handler, atspi::InternalEvent event)
     {
         if (auto* listener = atspi::nativeListener)
             listener->accessibilityEventOccurred (handler, atspi::toNativeEvent (event));
     }
+
+#if QUILLORY_ATSPI_ASKS_FOR_CLIENTS
+    bool AccessibilityHandler::areAnyAccessibilityClientsActive()
+    {
+        return atspi::nativeListener != nullptr;
+    }
+#endif
 } // namespace juce

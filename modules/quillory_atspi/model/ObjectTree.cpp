@@ -15,6 +15,12 @@ namespace atspi
         {
             return std::find (list.begin(), list.end(), id) != list.end();
         }
+
+        /** Any change of a value is news to a screen reader, however small. */
+        bool changed (double before, double now)
+        {
+            return now < before || now > before;
+        }
     } // namespace
 
     ObjectTree::ObjectTree()
@@ -221,7 +227,7 @@ namespace atspi
                 events.push_back ({ id, Event::Family::object, "TextChanged", "insert", 0, now.text.length(), now.text });
         }
 
-        if (now.value != snapshot.value)
+        if (changed (snapshot.value, now.value))
             events.push_back (objectEvent (id, "PropertyChange", "accessible-value", 0, now.value));
 
         // The focus and the active window are reported on their own, after everything else.
