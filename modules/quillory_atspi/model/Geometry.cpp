@@ -71,26 +71,32 @@ namespace atspi
         return physicalScreenBounds (handler.getComponent()) - physicalOriginOf (handler, type);
     }
 
+    namespace
+    {
+        /** A client's point as a physical point on the screen, or nothing beyond any screen. */
+        std::optional<juce::Point<int>> physicalScreenPointOf (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
+        {
+            const auto origin = physicalOriginOf (handler, type);
+            const auto screenX = (std::int64_t) x + origin.getX();
+            const auto screenY = (std::int64_t) y + origin.getY();
+
+            if (std::abs (screenX) > farthestScreenCoordinate || std::abs (screenY) > farthestScreenCoordinate)
+                return std::nullopt;
+
+            return juce::Point<int> ((int) screenX, (int) screenY);
+        }
+    } // namespace
+
     std::optional<juce::Point<int>> logicalScreenPointOf (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
     {
-        const auto origin = physicalOriginOf (handler, type);
-        const auto screenX = (std::int64_t) x + origin.getX();
-        const auto screenY = (std::int64_t) y + origin.getY();
-
-        if (std::abs (screenX) > farthestScreenCoordinate || std::abs (screenY) > farthestScreenCoordinate)
-            return std::nullopt;
-
-        return physicalToLogical (juce::Point<int> ((int) screenX, (int) screenY));
+        const auto point = physicalScreenPointOf (handler, x, y, type);
+        return point.has_value() ? std::optional<juce::Point<int>> (physicalToLogical (*point)) : std::nullopt;
     }
 
     bool containsPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
     {
-        const auto origin = physicalOriginOf (handler, type);
-        const auto screenX = (std::int64_t) x + origin.getX();
-        const auto screenY = (std::int64_t) y + origin.getY();
-        const auto bounds = physicalScreenBounds (handler.getComponent());
-
-        return screenX >= bounds.getX() && screenX < bounds.getRight() && screenY >= bounds.getY() && screenY < bounds.getBottom();
+        const auto point = physicalScreenPointOf (handler, x, y, type);
+        return point.has_value() && physicalScreenBounds (handler.getComponent()).contains (*point);
     }
 
     juce::AccessibilityHandler* accessibleAtPoint (juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
@@ -108,8 +114,6 @@ namespace atspi
         if (start >= end)
             return {};
 
-        const auto whole = extentsOf (handler, type);
-
         if (auto* text = handler.getTextInterface())
         {
             const auto bounds = text->getTextBounds ({ start, end }).getBounds();
@@ -118,7 +122,7 @@ namespace atspi
                 return logicalToPhysical (bounds) - physicalOriginOf (handler, type);
         }
 
-        return whole;
+        return extentsOf (handler, type);
     }
 
     int textOffsetAtPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
