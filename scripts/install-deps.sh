@@ -17,6 +17,8 @@ packages=(
     zenity kdialog plasma-integration openbox i3-wm
     # a screen reader's side: the accessibility bus and registry, and the client library
     dbus at-spi2-core python3-pyatspi
+    # the screen reader itself, with a voice and a sound server to speak into (a null sink)
+    orca speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     # checking the desktop entry, the AppStream metadata and the .deb package
     desktop-file-utils appstream lintian dpkg-dev file
     # the 64-bit Windows build: MinGW-w64, zlib for it, Wine and resource tools

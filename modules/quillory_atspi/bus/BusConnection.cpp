@@ -4,6 +4,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -197,6 +198,39 @@ namespace atspi
 
         if (onProcessed != nullptr)
             onProcessed();
+    }
+
+    bool BusConnection::serveUntil (const std::function<bool()>& done, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+        while (! done() && ! isCongested())
+        {
+            // Fails inside sd-bus's own dispatch of a message (EBUSY), and once the bus is gone.
+            const auto result = sd_bus_process (bus, nullptr);
+
+            if (result < 0)
+                break;
+
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+
+            if (left.count() <= 0)
+                break;
+
+            if (result > 0 || done())
+                continue;
+
+            pollfd descriptor { sd_bus_get_fd (bus), (short) sd_bus_get_events (bus), 0 };
+
+            if (poll (&descriptor, 1, (int) left.count()) < 0 && errno != EINTR)
+                break;
+        }
+
+        // What was read meanwhile may wait in sd-bus's own queue, of which the socket says
+        // nothing: it is taken on the next turn of the event loop.
+        resumeNextTurn();
+        watch();
+        return done();
     }
 
     void BusConnection::resumeNextTurn()

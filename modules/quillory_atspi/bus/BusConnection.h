@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,13 @@ namespace atspi
             them.
         */
         void watch();
+
+        /** Takes and answers messages until done() holds or the time is up, for an answer that
+            must come before the current event is over; whether done() held. Messages taken
+            meanwhile are answered as always. Within the connection's own handling of a message,
+            or once it is congested, it does not wait.
+        */
+        bool serveUntil (const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
         /** Called on the message thread, after the current event, once the bus has gone. */
         std::function<void()> onClosed;

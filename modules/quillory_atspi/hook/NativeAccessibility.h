@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <string>
+
 /** The accessibility events JUCE hands to a platform's own backend.
 
     JUCE 7 and 8 have no accessibility backend on Linux. There gui_basics is compiled
@@ -40,10 +42,40 @@ namespace atspi
         virtual void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, NativeAccessibilityEvent event) = 0;
 
         virtual void announcementPosted (const juce::String& announcement, juce::AccessibilityHandler::AnnouncementPriority priority) = 0;
+
+        /** One of the application's windows has the window system's focus again, after another
+            program's window (a dialog it started, say) had it.
+        */
+        virtual void windowFocusRegained() {}
     };
 
     /** Sets the listener that receives JUCE's accessibility events, or none (nullptr). */
     void setNativeAccessibilityListener (NativeAccessibilityListener* listener);
+
+    /** A key pressed or released in one of the application's windows, before JUCE handles it. */
+    struct NativeKeyEvent
+    {
+        bool isPress = true;
+        int keySymbol = 0; // the X keysym, with the modifiers applied
+        int keyCode = 0; // the hardware key code
+        int modifiers = 0; // the X modifier and button state
+        int timestamp = 0; // the X server's time, in milliseconds
+        std::string text; // what the key types, in UTF-8; empty for a key that types nothing visible
+    };
+
+    class NativeKeyListener
+    {
+    public:
+        virtual ~NativeKeyListener() = default;
+
+        /** Called on the message thread before JUCE handles the key. Returning true takes the
+            key away: JUCE never sees it.
+        */
+        virtual bool keyEventOccurred (const NativeKeyEvent& key) = 0;
+    };
+
+    /** Sets the listener that sees every key first, or none (nullptr). */
+    void setNativeKeyListener (NativeKeyListener* listener);
 
     /** Has JUCE take the window system's events that wait unseen in Xlib's queue.
 

@@ -2,8 +2,17 @@
 // native backend defined here rather than by the module's empty stand-ins. They pass every
 // event on to the listener of NativeAccessibility.h, so that a backend outside JUCE hears
 // what JUCE's own backends hear, without a change to JUCE.
+//
+// It also sees every X event first, through the hook JUCE's X11 loop offers gui_extra's
+// XEmbed support (juce_handleXEmbedEvent), so that a screen reader hears each key before
+// the application does, as GTK's and Qt's bridges let it.
 
 #define JUCE_NATIVE_ACCESSIBILITY_INCLUDED 1
+
+#if JUCE_MODULE_AVAILABLE_juce_gui_extra
+    #error "quillory_atspi takes JUCE's X11 event hook, which juce_gui_extra's XEmbedComponent defines too"
+#endif
+#define JUCE_MODULE_AVAILABLE_juce_gui_extra 1
 
 #include <juce_gui_basics/juce_gui_basics.cpp>
 
@@ -29,6 +38,7 @@ namespace atspi
         using InternalEvent = QUILLORY_ATSPI_INTERNAL_EVENT;
 
         NativeAccessibilityListener* nativeListener = nullptr;
+        NativeKeyListener* keyListener = nullptr;
 
         NativeAccessibilityEvent toNativeEvent (InternalEvent event)
         {
@@ -77,6 +87,79 @@ namespace atspi
     {
         nativeListener = listener;
     }
+
+    void setNativeKeyListener (NativeKeyListener* listener)
+    {
+        keyListener = listener;
+    }
+
+    namespace
+    {
+        bool isApplicationWindow (::Window window)
+        {
+            for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+                if ((::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle() == window)
+                    return true;
+
+            return false;
+        }
+
+        /** What the key types, if it is a visible character (not a space or a control). */
+        std::string visibleTextOf (const char* typed, int length)
+        {
+            if (length != 1)
+                return {};
+
+            // XLookupString gives Latin-1.
+            const auto character = (juce::juce_wchar) (unsigned char) typed[0];
+
+            if (character <= 0x20 || (character >= 0x7f && character <= 0xa0))
+                return {};
+
+            return juce::String::charToString (character).toStdString();
+        }
+
+        NativeKeyEvent nativeKeyEventOf (XKeyEvent& key)
+        {
+            NativeKeyEvent event;
+            event.isPress = key.type == juce::KeyPressEventType;
+            event.keyCode = (int) key.keycode;
+            event.modifiers = (int) key.state;
+            event.timestamp = (int) key.time;
+
+            char typed[16] = {};
+            KeySym symbol = NoSymbol;
+            int length = 0;
+
+            {
+                const juce::XWindowSystemUtilities::ScopedXLock xLock;
+                length = juce::X11Symbols::getInstance()->xLookupString (&key, typed, (int) sizeof (typed), &symbol, nullptr);
+            }
+
+            event.keySymbol = (int) symbol;
+            event.text = visibleTextOf (typed, length);
+            return event;
+        }
+
+        /** Called with each X event before JUCE handles it; true keeps it from JUCE. */
+        bool windowEventArrived (XEvent& event)
+        {
+            const auto type = event.xany.type;
+
+            if (type == FocusIn && nativeListener != nullptr && isApplicationWindow (event.xany.window)
+                && (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)
+                && event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer)
+            {
+                nativeListener->windowFocusRegained();
+                return false;
+            }
+
+            if ((type == juce::KeyPressEventType || type == KeyRelease) && keyListener != nullptr && isApplicationWindow (event.xany.window))
+                return keyListener->keyEventOccurred (nativeKeyEventOf (event.xkey));
+
+            return false;
+        }
+    } // namespace
 
     void wakeForQueuedWindowEvents()
     {
@@ -132,6 +215,20 @@ namespace juce
     {
         if (auto* listener = atspi::nativeListener)
             listener->accessibilityEventOccurred (handler, atspi::toNativeEvent (event));
+    }
+
+    bool juce_handleXEmbedEvent (ComponentPeer* peer, void* event)
+    {
+        // Called with a peer and no event as that peer's window goes away.
+        if (peer != nullptr || event == nullptr)
+            return false;
+
+        return atspi::windowEventArrived (*static_cast<XEvent*> (event));
+    }
+
+    unsigned long juce_getCurrentFocusWindow (ComponentPeer*)
+    {
+        return 0; // no embedded window ever holds the focus
     }
 
 #if QUILLORY_ATSPI_ASKS_FOR_CLIENTS

@@ -1,6 +1,7 @@
 #include "ObjectTree.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace atspi
 {
@@ -180,6 +181,11 @@ namespace atspi
         return events;
     }
 
+    void ObjectTree::reportActiveWindowAndFocusAgain()
+    {
+        activeWindowAndFocusToReportAgain = true;
+    }
+
     void ObjectTree::addWindowChanges (std::vector<Event>& events)
     {
         auto& application = known[applicationId];
@@ -287,10 +293,10 @@ namespace atspi
     {
         const auto active = activeWindow();
 
-        if (active == lastActiveWindow)
+        if (active == lastActiveWindow && ! activeWindowAndFocusToReportAgain)
             return;
 
-        if (handlerOf (lastActiveWindow) != nullptr)
+        if (active != lastActiveWindow && handlerOf (lastActiveWindow) != nullptr)
         {
             setState (lastActiveWindow, State::active, false, events);
             events.push_back ({ lastActiveWindow, Event::Family::window, "Deactivate", {}, 0, 0, known[lastActiveWindow].name });
@@ -308,11 +314,13 @@ namespace atspi
     void ObjectTree::addFocusChange (std::vector<Event>& events)
     {
         const auto focused = focusedObject();
+        const auto again = std::exchange (activeWindowAndFocusToReportAgain, false);
 
-        if (focused == lastFocused)
+        if (focused == lastFocused && ! again)
             return;
 
-        setState (lastFocused, State::focused, false, events);
+        if (focused != lastFocused)
+            setState (lastFocused, State::focused, false, events);
 
         if (focused != noObject)
         {

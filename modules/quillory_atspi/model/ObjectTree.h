@@ -81,6 +81,11 @@ namespace atspi
         */
         std::vector<Event> takeChanges();
 
+        /** The next changes tell of the active window and the focus again, as if both had
+            just come: for a client that has just arrived, or has been away in another program.
+        */
+        void reportActiveWindowAndFocusAgain();
+
     private:
         struct Snapshot
         {
@@ -107,5 +112,6 @@ namespace atspi
         ObjectId nextId = applicationId + 1;
         ObjectId lastFocused = noObject;
         ObjectId lastActiveWindow = noObject;
+        bool activeWindowAndFocusToReportAgain = false;
     };
 } // namespace atspi

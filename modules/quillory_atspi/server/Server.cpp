@@ -181,6 +181,13 @@ namespace atspi
         server.application.registryName = registry;
         server.application.registryPath = path;
         server.registered = true;
+
+        // Whatever was active and focused before the registry knew of the application was
+        // told to nobody.
+        server.application.tree.reportActiveWindowAndFocusAgain();
+        server.triggerAsyncUpdate();
+
+        server.keys = std::make_unique<KeyForwarder> (*server.bus, server.keyAnswerTimeout);
         return 0;
     }
 
@@ -202,6 +209,14 @@ namespace atspi
         // AT-SPI's politeness: 1 polite, 2 assertive.
         const auto politeness = priority == juce::AccessibilityHandler::AnnouncementPriority::high ? 2 : 1;
         emit ({ applicationId, Event::Family::object, "Announcement", {}, politeness, 0, announcement });
+    }
+
+    void Server::windowFocusRegained()
+    {
+        // A screen reader that followed the focus into another program's window hears where it
+        // has come back to.
+        application.tree.reportActiveWindowAndFocusAgain();
+        triggerAsyncUpdate();
     }
 
     void Server::handleAsyncUpdate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyForwarder.h"
 #include "ServedApplication.h"
 
 #include "../bus/BusConnection.h"
@@ -30,6 +31,9 @@ namespace atspi
         /** Called on the message thread, after the current event, once the bus has gone. */
         std::function<void()> onBusLost;
 
+        /** How long each key waits for the registry's answer (see KeyForwarder). */
+        std::chrono::milliseconds keyAnswerTimeout = KeyForwarder::defaultAnswerTimeout;
+
     private:
         explicit Server (std::unique_ptr<BusConnection> connection);
 
@@ -40,6 +44,7 @@ namespace atspi
 
         void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, NativeAccessibilityEvent event) override;
         void announcementPosted (const juce::String& announcement, juce::AccessibilityHandler::AnnouncementPriority priority) override;
+        void windowFocusRegained() override;
         void handleAsyncUpdate() override;
 
         void emit (const Event& event);
@@ -47,6 +52,7 @@ namespace atspi
         ServedApplication application;
         std::unique_ptr<BusConnection> bus;
         std::vector<BusSlot> slots; // released before the bus closes, which is declared before them
+        std::unique_ptr<KeyForwarder> keys;
         bool registered = false;
         bool reportingChanges = false;
         bool changesWaitForBus = false;
