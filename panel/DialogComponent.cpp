@@ -85,12 +85,18 @@ namespace
             return std::make_unique<Handler> (*this);
         }
 
+        /** Called whenever the label shows another text. */
+        std::function<void()> onTextShown;
+
     protected:
         // A JUCE label tells screen readers nothing when its text changes.
         void textWasChanged() override
         {
             if (auto* handler = getAccessibilityHandler())
                 handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+
+            if (onTextShown != nullptr)
+                onTextShown();
         }
 
     private:
@@ -310,7 +316,10 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     linkHomePage->setTitle (TRANS ("Kelvaro home page"));
     addTextButton (btnHelp, "btnHelp", TRANS ("Help"), TRANS ("How to use this app"), { 504, 156, 80, 24 });
     addLink (linkDownload, TRANS ("Download Decent Sampler"), WebAddresses::download, { 392, 123, 200, 24 });
-    addLabel (labelFolder, std::make_unique<FolderLabel>());
+    auto folderLabel = std::make_unique<FolderLabel>();
+    folderLabel->onTextShown = [this]
+    { describeChosenFolder(); };
+    addLabel (labelFolder, std::move (folderLabel));
     addTextButton (btnLicense, "btnLicense", TRANS ("License"), TRANS ("View the EULA"), { 400, 156, 80, 24 });
 
     setUpKeyboardUse();
@@ -549,6 +558,16 @@ void DialogComponent::browseForFolder()
     }
 
     labelFolder->setText (juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())).getFullPathName(), juce::dontSendNotification);
+}
+
+void DialogComponent::describeChosenFolder()
+{
+    // A screen reader hears the chosen folder where the focus stays, on Browse: as its
+    // description changes, and whenever Browse is read.
+    const auto folder = labelFolder->getText();
+    const auto tooltip = btnBrowse->getTooltip();
+
+    btnBrowse->setDescription (folder == noFolderDefinedText ? tooltip : tooltip + ". " + labelFolder->getTitle() + ": " + folder);
 }
 
 void DialogComponent::createPreset()

@@ -74,6 +74,7 @@ public:
 
 private:
     void browseForFolder();
+    void describeChosenFolder();
     void createPreset();
     void showHelp();
     void openLicencePage();

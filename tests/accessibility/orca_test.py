@@ -23,7 +23,7 @@ import unittest
 import screen_reader_test as base
 from screen_reader_test import wait_until
 
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.MULTILINE)
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.DOTALL)
 
 
 class OrcaDesktop:
@@ -229,6 +229,43 @@ class WithOrcaRunning(OrcaTest):
         self.hear("Quillory", keys=["Insert+KP_Enter"])
         self.hear(r"\d{1,2}[:.]\d{2}", keys=["Insert+t"])
         self.assertEqual(self.program.calls_of("zenity"), [], "an Orca command pressed Browse")
+
+        # The chosen folder is heard without another key, and where am I includes it.
+        self.program.answer_chooser_with(self.samples)
+        self.hear(re.escape(self.samples), keys=["space"])
+        self.assertEqual(len(self.program.calls_of("zenity")), 1)
+        self.hear(re.escape(self.samples), keys=["KP_Enter"])
+
+        # The note by the arrow keys, then typed: each digit echoed, the note taken spoken.
+        self.hear("Note number for first sample", keys=["Tab"])
+        self.hear("61", keys=["Up"])
+        self.hear("6", keys=["6"])
+        self.hear("4", keys=["4"])
+        self.hear("64", keys=["Return"])
+
+        # Each message is heard once, then its OK button; closed, the focus is back on Create.
+        self.hear("Create push button", keys=["Tab"])
+        created = self.hear("alert Quillory", "Created preset with 2 samples", "OK push button", keys=["space"])
+        self.assertEqual(self.count("Created preset with 2 samples", created), 1, created)
+        self.hear("Create push button", keys=["Return"])
+
+        # Help's text, once.
+        self.hear("Help push button", keys=["Tab", "Tab", "Tab"])
+        helped = self.hear("alert Quillory", "Browse to a folder containing a collection of audio files", "OK push button", keys=["space"])
+        self.assertEqual(self.count("Browse to a folder containing a collection", helped), 1, helped)
+        self.hear("Help push button", keys=["Return"])
+
+
+class WithOrcaStartedLater(OrcaTest):
+    orca_first = False
+
+    def test_orca_started_while_the_program_runs_speaks_its_window_and_focus_and_gets_its_keys(self):
+        self.desktop.start_orca()
+        self.heard = 0
+        self.hear("Screen reader on", "Quillory frame")
+        self.hear("Browse push button", keys=["Tab"])
+        self.hear("Browse", keys=["KP_Enter"])
+        self.assertEqual(self.program.calls_of("zenity"), [], "KP_Enter pressed Browse")
 
 
 def main():

@@ -269,6 +269,11 @@ namespace atspi
         return handler.getComponent().getName();
     }
 
+    juce::String descriptionOf (const juce::AccessibilityHandler& handler)
+    {
+        return roleOf (handler) == Role::alert ? juce::String() : handler.getDescription();
+    }
+
     juce::String textOf (const juce::AccessibilityHandler& handler)
     {
         if (auto* text = handler.getTextInterface())

@@ -137,6 +137,12 @@ namespace atspi
 
     juce::String nameOf (const juce::AccessibilityHandler& handler);
 
+    /** The description, except an alert's: JUCE gives a message box its message as the
+        description, which the box's own text already shows, and a screen reader would read
+        both.
+    */
+    juce::String descriptionOf (const juce::AccessibilityHandler& handler);
+
     /** The text the Text interface gives: an editor's text, or the text a label shows. */
     juce::String textOf (const juce::AccessibilityHandler& handler);
 

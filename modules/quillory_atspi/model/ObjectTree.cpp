@@ -63,7 +63,7 @@ namespace atspi
     {
         Snapshot snapshot;
         snapshot.name = nameOf (handler);
-        snapshot.description = handler.getDescription();
+        snapshot.description = descriptionOf (handler);
         snapshot.states = statesOf (handler);
 
         const auto interfaces = interfacesOf (handler);

@@ -43,7 +43,7 @@ namespace atspi
                 return sd_bus_message_append (reply, "s", (handler != nullptr ? nameOf (*handler) : applicationName()).toRawUTF8());
 
             if (name == "Description")
-                return sd_bus_message_append (reply, "s", handler != nullptr ? handler->getDescription().toRawUTF8() : "");
+                return sd_bus_message_append (reply, "s", handler != nullptr ? descriptionOf (*handler).toRawUTF8() : "");
 
             if (name == "HelpText")
                 return sd_bus_message_append (reply, "s", handler != nullptr ? handler->getHelp().toRawUTF8() : "");
