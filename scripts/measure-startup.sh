@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures start-up to the final picture, and peak memory, of the built program (or of
 # $QUILLORY_APP): once with no session bus, and once with a screen reader listening on an
-# accessibility bus of its own. Needs a build with benchmarks (build/tests/quillory_startup_benchmark).
+# accessibility bus of its own, and once with Orca itself listening. Needs a build with benchmarks (build/tests/quillory_startup_benchmark).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,3 +29,6 @@ dbus-run-session -- bash -c '
     "$1" "${@:2}"
     kill "$reader_PID"
 ' "$root/tests/benchmark/listening_screen_reader.py" "$benchmark" "$@" 2> >(grep -v "fd limit" >&2)
+
+echo "== Orca listening, then no screen reader, on one desktop"
+dbus-run-session -- /usr/bin/python3 "$root/tests/benchmark/with_orca.py" "$benchmark" "$@" 2> >(grep -v "fd limit\|dbus-daemon" >&2)

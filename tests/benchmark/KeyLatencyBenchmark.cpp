@@ -1,0 +1,143 @@
+// The time from a key press reaching a window to the window having handled it, in a window
+// served to screen readers as the program's is (atspi::AccessibilityBridge). With a screen
+// reader listening, every key first goes to the accessibility registry and the screen reader;
+// with none (no session bus), it goes straight to the window. scripts/measure-key-latency.sh
+// runs it both ways on a desktop with Orca.
+
+#include <quillory_atspi/quillory_atspi.h>
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+    template <typename Condition>
+    bool runLoopUntil (Condition condition, double timeoutMilliseconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        return true;
+    }
+
+    class TypingWindow : public juce::Component
+    {
+    public:
+        TypingWindow()
+        {
+            setName ("Typing");
+            addAndMakeVisible (editor);
+            editor.setBounds (10, 10, 380, 30);
+            setBounds (100, 100, 400, 50);
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+        }
+
+        juce::TextEditor editor;
+    };
+
+    void sendKey (Display* display, ::Window window, int type, KeyCode code)
+    {
+        XEvent event {};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow (display);
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = code;
+        XSendEvent (display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        XFlush (display);
+    }
+
+    /** The window, served as the program's is, and a display connection to type into it. */
+    struct Scene
+    {
+        Scene()
+        {
+            // The window is focused, and a screen reader (if any) has had time to find it.
+            runLoopUntil ([this]
+                          {
+                              if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
+                                  peer->grabFocus();
+
+                              window.editor.grabKeyboardFocus();
+                              return false; },
+                          3000.0);
+        }
+
+        ~Scene() { XCloseDisplay (display); }
+
+        TypingWindow window;
+        atspi::AccessibilityBridge bridge;
+        Display* display = XOpenDisplay (nullptr);
+    };
+
+    Scene* scene = nullptr;
+
+    void keyPressToHandling (benchmark::State& state)
+    {
+        auto& editor = scene->window.editor;
+        const auto handle = (::Window) (juce::pointer_sized_uint) scene->window.getPeer()->getNativeHandle();
+        const auto code = XKeysymToKeycode (scene->display, XK_a);
+
+        for (auto _ : state)
+        {
+            const auto before = editor.getTotalNumChars();
+            const auto start = std::chrono::steady_clock::now();
+
+            sendKey (scene->display, handle, KeyPress, code);
+
+            if (! runLoopUntil ([&]
+                                { return editor.getTotalNumChars() > before; },
+                                10000.0))
+            {
+                state.SkipWithError ("the key was never handled");
+                break;
+            }
+
+            state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+
+            // The release, and whatever a screen reader says of the key, before the next one.
+            sendKey (scene->display, handle, KeyRelease, code);
+            runLoopUntil ([]
+                          { return false; },
+                          50.0);
+
+            if (before > 200)
+                editor.clear();
+        }
+    }
+} // namespace
+
+// Each repetition times one key, so that the median is of single keys.
+BENCHMARK (keyPressToHandling)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (60)->ReportAggregatesOnly (true);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    {
+        Scene typing;
+        scene = &typing;
+        benchmark::RunSpecifiedBenchmarks();
+        scene = nullptr;
+    }
+
+    benchmark::Shutdown();
+    return 0;
+}
