@@ -1,9 +1,11 @@
-# JUCE for this project: its modules compiled once, with a fix of our own to juce_core.
+# JUCE for this project: its modules compiled once, with fixes of our own to juce_core and
+# juce_events.
 
 # Where JUCE 7 (Debian 12: 7.0.5) and JUCE 8 (Debian 13: 8.0.6) differ for this build, all
 # of it is here and in the screen-reader module's hook (modules/quillory_atspi/hook):
 # - JUCE 8 renamed native/juce_linux_CommonFile.cpp to native/juce_CommonFile_linux.cpp,
-#   which the juce_core patch below changes;
+#   which the juce_core patch below changes, and native/juce_linux_Messaging.cpp to
+#   native/juce_Messaging_linux.cpp, which the juce_events patch changes;
 # - JUCE 8 splits some modules into more than one compilation unit at the module's root
 #   (juce_core_CompilationTime.cpp, juce_graphics_Harfbuzz.cpp, juce_graphics_Sheenbidi.c),
 #   so every .cpp and .c there is compiled (.mm files are for Apple's systems);
@@ -14,32 +16,37 @@ if (JUCE_VERSION VERSION_LESS 8)
     target_compile_definitions (quillory_config INTERFACE JUCE_DISPLAY_SPLASH_SCREEN=0)
 endif()
 
-# JUCE's directory iterator on Linux (7.0.5 and 8.0.6 alike) decodes every name as UTF-8
-# without a bound, so a name that is not valid UTF-8 reads past its end (JUCE's own folder
-# dialog lists folders with it). juce_core is compiled from a copy of the module with
-# cmake/patches applied, made once per build folder; the headers everyone else includes are
-# the same in both copies. The result is the folder that holds the patched juce_core.
-function (quillory_patched_juce_core modulePath result)
-    set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/juce_core-directory-names-not-utf8.patch)
-    set (copy ${CMAKE_BINARY_DIR}/juce-patched)
-    set (stamp ${copy}/juce_core.patched)
+# Two fixes of our own, for JUCE 7.0.5 and 8.0.6 alike, each to one file of a module that is
+# compiled from a copy with the patch applied, made once per build folder; the headers
+# everyone else includes are the same in both copies:
+# - juce_core: the directory iterator on Linux decodes every name as UTF-8 without a bound, so
+#   a name that is not valid UTF-8 reads past its end (JUCE's own folder dialog lists folders
+#   with it);
+# - juce_events: the Linux event loop keeps the callbacks of one turn in a single list, which
+#   a modal loop run from one of them (a message box, the folder chooser) clears and refills
+#   while the outer turn still walks it, so the program can crash once the modal loop is over.
+# The result is the folder that holds the patched module.
+function (quillory_patched_juce_module modulePath module patchName juce7File juce8File result)
+    set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/${patchName})
+    set (copy ${CMAKE_BINARY_DIR}/juce-patched/${module})
+    set (stamp ${copy}/${module}.patched)
     set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch})
 
     if (NOT EXISTS ${stamp} OR ${patch} IS_NEWER_THAN ${stamp})
         find_program (QUILLORY_PATCH patch REQUIRED)
         file (REMOVE_RECURSE ${copy})
-        file (COPY ${modulePath}/juce_core DESTINATION ${copy})
+        file (COPY ${modulePath}/${module} DESTINATION ${copy})
 
         # The same change, to the file's JUCE 7 or JUCE 8 name.
-        set (patched juce_core/native/juce_linux_CommonFile.cpp)
+        set (patched ${module}/${juce7File})
         if (NOT EXISTS ${copy}/${patched})
-            set (patched juce_core/native/juce_CommonFile_linux.cpp)
+            set (patched ${module}/${juce8File})
         endif()
 
         execute_process (COMMAND ${QUILLORY_PATCH} --quiet --forward -p1 -d ${copy} ${patched} -i ${patch}
                          RESULT_VARIABLE failed)
         if (failed)
-            message (FATAL_ERROR "Cannot apply ${patch} to JUCE's juce_core in ${modulePath}")
+            message (FATAL_ERROR "Cannot apply ${patch} to JUCE's ${module} in ${modulePath}")
         endif()
 
         file (TOUCH ${stamp})
@@ -90,7 +97,11 @@ function (quillory_add_juce_library target)
         set (sourcePath ${modulePath})
 
         if (module STREQUAL "juce_core")
-            quillory_patched_juce_core (${modulePath} sourcePath)
+            quillory_patched_juce_module (${modulePath} juce_core juce_core-directory-names-not-utf8.patch
+                                          native/juce_linux_CommonFile.cpp native/juce_CommonFile_linux.cpp sourcePath)
+        elseif (module STREQUAL "juce_events")
+            quillory_patched_juce_module (${modulePath} juce_events juce_events-nested-dispatch.patch
+                                          native/juce_linux_Messaging.cpp native/juce_Messaging_linux.cpp sourcePath)
         endif()
 
         quillory_juce_module_sources (${sourcePath} ${module} moduleSources)

@@ -265,8 +265,27 @@ namespace
     class InputBlocker : public juce::Component
     {
     public:
-        InputBlocker() { enterModalState (false); }
-        ~InputBlocker() override { exitModalState (0); }
+        InputBlocker()
+        {
+            enterModalState (false);
+            reportBlockingChanged();
+        }
+
+        ~InputBlocker() override
+        {
+            exitModalState (0);
+            reportBlockingChanged();
+        }
+
+        // Blocked controls are hidden from screen readers, but JUCE tells them of no change
+        // when a modal state begins or ends; without this they would learn that the window's
+        // controls and its focus are back only at the next event.
+        static void reportBlockingChanged()
+        {
+            for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+                if (auto* handler = juce::ComponentPeer::getPeer (i)->getComponent().getAccessibilityHandler())
+                    handler->notifyAccessibilityEvent (juce::AccessibilityEvent::structureChanged);
+        }
 
         // The chooser's dialog keeps itself over the window; a click beside it needs no beep.
         void inputAttemptWhenModal() override {}

@@ -256,6 +256,26 @@ class WithOrcaRunning(OrcaTest):
         self.hear("Help push button", keys=["Return"])
 
 
+class WithOrcaAndTheRealChooser(OrcaTest):
+    def test_when_debians_zenity_closes_orca_speaks_the_focused_control_again(self):
+        self.hear("Quillory frame")
+        self.hear("Browse push button", keys=["Tab"])
+
+        # Debian's own zenity in place of the stand-in.
+        os.remove(os.path.join(self.program.bin, "zenity"))
+        self.keys("space")
+
+        if not wait_until(lambda: self.zenity_window() is not None, 30):
+            self.fail("zenity's dialog never opened; Orca said %r" % self.new_speech())
+
+        self.hear("Browse push button", keys=["Escape"], timeout=30)
+
+    @staticmethod
+    def zenity_window():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "zenity"], capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+
+
 class WithOrcaStartedLater(OrcaTest):
     orca_first = False
 

@@ -123,6 +123,19 @@ namespace atspi
             return peer != nullptr && &peer->getComponent() == &component && peer->isFocused();
         }
 
+        /** JUCE gives its accessibility focus away when the window loses the window system's
+            focus, and can leave it so once the window has it back (when a modal state began
+            meanwhile): the keyboard focus is then where the user is.
+        */
+        bool hasKeyboardFocusWithoutAccessibilityFocus (const juce::AccessibilityHandler& handler)
+        {
+            const auto& component = handler.getComponent();
+            auto* peer = component.getPeer();
+
+            return &component == juce::Component::getCurrentlyFocusedComponent() && peer != nullptr && peer->isFocused()
+                   && ! handler.isIgnored() && ! component.isCurrentlyBlockedByAnotherModalComponent();
+        }
+
         StateSet withJuceStates (StateSet set, const juce::AccessibleState& state, const juce::Component& component)
         {
             // A control the keyboard cannot reach is not focusable to a screen reader either,
@@ -186,6 +199,9 @@ namespace atspi
 
         set = withJuceStates (set, handler.getCurrentState(), component);
         set = withLayoutStates (set, component);
+
+        if (hasKeyboardFocusWithoutAccessibilityFocus (handler))
+            set = set.with (State::focused);
 
         if (isWindow (handler))
         {
@@ -267,6 +283,11 @@ namespace atspi
             return title;
 
         return handler.getComponent().getName();
+    }
+
+    bool isFocused (const juce::AccessibilityHandler& handler)
+    {
+        return handler.hasFocus (false) || hasKeyboardFocusWithoutAccessibilityFocus (handler);
     }
 
     juce::String descriptionOf (const juce::AccessibilityHandler& handler)

@@ -137,6 +137,11 @@ namespace atspi
 
     juce::String nameOf (const juce::AccessibilityHandler& handler);
 
+    /** Whether the handler's control has the focus: JUCE's accessibility focus, or the
+        keyboard focus where JUCE has left its accessibility focus unset.
+    */
+    bool isFocused (const juce::AccessibilityHandler& handler);
+
     /** The description, except an alert's: JUCE gives a message box its message as the
         description, which the box's own text already shows, and a screen reader would read
         both.

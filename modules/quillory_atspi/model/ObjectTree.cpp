@@ -150,6 +150,11 @@ namespace atspi
             if (auto* focused = window->getChildFocus())
                 return idOf (*focused);
 
+        // Where JUCE has left its accessibility focus unset (see isFocused).
+        if (auto* component = juce::Component::getCurrentlyFocusedComponent())
+            if (auto* handler = component->getAccessibilityHandler(); handler != nullptr && isFocused (*handler))
+                return idOf (*handler);
+
         return noObject;
     }
 
@@ -314,7 +319,12 @@ namespace atspi
     void ObjectTree::addFocusChange (std::vector<Event>& events)
     {
         const auto focused = focusedObject();
-        const auto again = std::exchange (activeWindowAndFocusToReportAgain, false);
+
+        // Told again once there is a focus to tell of.
+        const auto again = activeWindowAndFocusToReportAgain && focused != noObject;
+
+        if (again)
+            activeWindowAndFocusToReportAgain = false;
 
         if (focused == lastFocused && ! again)
             return;
