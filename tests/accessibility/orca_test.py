@@ -72,9 +72,19 @@ class OrcaDesktop:
         found = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
         return "window id" in found
 
-    def start_orca(self):
-        # Debian's Orca, with its debug file written line by line: Orca leaves it to Python's
-        # buffering, which would hold back what it spoke until the buffer fills.
+    def start_orca(self, with_debug_file=True):
+        """Starts Debian's Orca and waits until it speaks (or, without its debug file, which
+        slows it down, until it is on the accessibility bus)."""
+        if not with_debug_file:
+            self.orca = self.start(["orca"])
+
+            if not wait_until(self.orca_is_on_the_bus, 60):
+                raise RuntimeError("Orca did not come onto the accessibility bus")
+
+            return
+
+        # Orca's debug file written line by line: Orca leaves it to Python's buffering, which
+        # would hold back what it spoke until the buffer fills.
         launcher = ("import builtins, runpy, sys\n"
                     "real_open = builtins.open\n"
                     "debug_file = sys.argv[1]\n"
@@ -89,6 +99,16 @@ class OrcaDesktop:
 
         if not wait_until(lambda: "Screen reader on." in self.speech(), 60):
             raise RuntimeError("Orca did not start speaking")
+
+    @staticmethod
+    def orca_is_on_the_bus():
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        try:
+            return any(desktop.getChildAtIndex(i).name == "orca" for i in range(desktop.childCount))
+        except Exception:
+            return False
 
     def speech(self):
         """Everything Orca has spoken, in order."""

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Runs a benchmark twice on one desktop of its own: with Orca listening, then with no screen
-reader (no session bus), for scripts/measure-key-latency.sh and scripts/measure-startup.sh.
+"""Runs a benchmark three times on one desktop of its own: with accessibility on and only the
+registry there, with Orca listening, then with no screen reader (no session bus), for
+scripts/measure-key-latency.sh and scripts/measure-startup.sh.
 
 Usage: with_orca.py BENCHMARK [benchmark arguments]   (under dbus-run-session)
 """
@@ -9,10 +10,12 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
 
 from orca_test import OrcaDesktop  # noqa: E402
+from screen_reader_test import Desktop  # noqa: E402
 
 
 def main():
@@ -20,7 +23,15 @@ def main():
         desktop = OrcaDesktop(work)
 
         try:
-            desktop.start_orca()
+            # The registry answering every key at once: what the bridge itself costs.
+            Desktop.set_accessibility(True)
+            time.sleep(2)
+            print("== accessibility on, the registry with no screen reader", flush=True)
+            subprocess.run(sys.argv[1:], check=True)
+
+            # Orca without its debug file, which would slow every key down.
+            desktop.start_orca(with_debug_file=False)
+            time.sleep(3)  # Orca's own start-up settles before anything is measured
             print("== Orca listening", flush=True)
             subprocess.run(sys.argv[1:], check=True)
 
