@@ -200,3 +200,80 @@ TEST_F (PlainWindow, AWindowThatOpensAndClosesIsToldWithTheApplicationsChildren)
     EXPECT_EQ (view.tree.handlerOf (dialogId), nullptr);
     EXPECT_EQ (view.tree.childrenOf (atspi::applicationId), std::vector<ObjectId> { plainId });
 }
+
+namespace
+{
+    juce::Label& valueBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return *label;
+
+        throw std::runtime_error ("the slider has no value box");
+    }
+
+    bool isAbout (const Event& e, const char* member, const char* detail)
+    {
+        return e.member == member && e.detail == detail;
+    }
+} // namespace
+
+// A slider's value box opens its editor as a modal component, which JUCE takes as hiding
+// every other control from screen readers; and the box itself is ignored, so JUCE names the
+// editor's parent as the window but does not list it there.
+TEST_F (PlainWindow, AValueBoxsEditorIsListedWhereItsParentSaysAndHidesNothing)
+{
+    const auto windowId = view.idOf (window);
+    const auto before = view.tree.childrenOf (windowId);
+    const auto statesBefore = atspi::statesOf (*play.getAccessibilityHandler());
+    auto& valueBox = valueBoxOf (transpose);
+
+    transpose.grabKeyboardFocus();
+    view.tree.takeChanges();
+    valueBox.showEditor();
+    auto* textEditor = valueBox.getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    ASSERT_TRUE (valueBox.isCurrentlyModal());
+
+    auto events = view.tree.takeChanges();
+    const auto entryId = view.idOf (*textEditor);
+
+    for (const auto& e : events)
+    {
+        EXPECT_FALSE (isAbout (e, "ChildrenChanged", "remove")) << testing::PrintToString (e);
+        EXPECT_FALSE (isAbout (e, "StateChanged", "focusable")) << testing::PrintToString (e);
+    }
+
+    // Listed beside the slider it edits for, and its parent lists it at its index.
+    auto expected = before;
+    expected.insert (std::find (expected.begin(), expected.end(), view.idOf (transpose)) + 1, entryId);
+    EXPECT_EQ (view.tree.childrenOf (windowId), expected);
+    EXPECT_TRUE (appearInOrder (events, { childrenChanged (windowId, "add", 4, entryId), focus (entryId) })) << testing::PrintToString (events);
+    EXPECT_EQ (view.tree.focusedObject(), entryId);
+    EXPECT_EQ (view.tree.parentOf (entryId), windowId);
+    EXPECT_EQ (view.tree.indexInParent (entryId), 4);
+    EXPECT_EQ (atspi::roleOf (*textEditor->getAccessibilityHandler()), atspi::Role::entry);
+    EXPECT_EQ (atspi::statesOf (*play.getAccessibilityHandler()), statesBefore) << "a blocked button changed its states";
+
+    valueBox.hideEditor (false);
+    events = view.tree.takeChanges();
+    EXPECT_TRUE (appearInOrder (events, { childrenChanged (windowId, "remove", 4, entryId), stateChanged (entryId, "defunct", true) })) << testing::PrintToString (events);
+    EXPECT_EQ (view.tree.childrenOf (windowId), before);
+}
+
+// While a message box is the modal component, the controls of the window behind it are still
+// kept from clients, as JUCE keeps them.
+TEST_F (PlainWindow, AWindowOfItsOwnThatIsModalStillHidesTheControlsBehindIt)
+{
+    const auto windowId = view.idOf (window);
+    ASSERT_FALSE (view.tree.childrenOf (windowId).empty());
+
+    atspitest::TestWindow dialog ("Export", { 600, 100, 200, 100 });
+    dialog.enterModalState (false);
+    EXPECT_FALSE (atspi::isBlockedOnlyByInlineModal (play));
+    EXPECT_TRUE (view.tree.childrenOf (windowId).empty());
+    EXPECT_FALSE (atspi::statesOf (*play.getAccessibilityHandler()).has (atspi::State::focusable));
+
+    dialog.exitModalState (0);
+    EXPECT_FALSE (view.tree.childrenOf (windowId).empty());
+}

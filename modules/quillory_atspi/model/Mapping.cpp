@@ -1,5 +1,6 @@
 #include "Mapping.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace atspi
@@ -140,7 +141,9 @@ namespace atspi
         {
             // A control the keyboard cannot reach is not focusable to a screen reader either,
             // although JUCE lets one move its accessibility focus there.
-            if (state.isFocusable() && component.getWantsKeyboardFocus())
+            const auto isFocusable = state.isFocusable() || isBlockedOnlyByInlineModal (component);
+
+            if (isFocusable && component.getWantsKeyboardFocus())
                 set = set.with (State::focusable);
 
             const std::pair<bool, State> flags[] = {
@@ -160,6 +163,56 @@ namespace atspi
                     set = set.with (atspiState);
 
             return set;
+        }
+
+        juce::AccessibilityHandler* enclosingHandlerOf (juce::Component* component)
+        {
+            for (auto* c = component; c != nullptr; c = c->getParentComponent())
+                if (auto* handler = c->getAccessibilityHandler())
+                    return handler;
+
+            return nullptr;
+        }
+
+        bool isListable (const juce::AccessibilityHandler& handler)
+        {
+            return handler.getCurrentState().isFocusable() || isBlockedOnlyByInlineModal (handler.getComponent());
+        }
+
+        /** Adds the handlers whose parent is the given one, found in the container's focus
+            order. JUCE looks below an ignored container through that container's own
+            children, which names nothing of what lies below it, since JUCE skips an ignored
+            handler when it names a parent; here the search goes on for the parent itself.
+        */
+        void addChildrenWithin (const juce::AccessibilityHandler& parent, const juce::Component& container, std::vector<juce::AccessibilityHandler*>& children)
+        {
+            // The traverser only reads the container, but Component makes it non-const.
+            auto& readContainer = const_cast<juce::Component&> (container);
+            auto traverser = readContainer.createFocusTraverser();
+
+            if (traverser == nullptr)
+                return;
+
+            auto candidates = traverser->getAllComponents (&readContainer);
+            candidates.insert (candidates.begin(), traverser->getDefaultComponent (&readContainer));
+
+            for (auto* candidate : candidates)
+            {
+                auto* handler = enclosingHandlerOf (candidate);
+
+                if (handler == nullptr || ! isListable (*handler) || ! parent.isParentOf (handler))
+                    continue;
+
+                if (handler->isIgnored() || ! handler->isVisibleWithinParent())
+                {
+                    if (handler->getComponent().isFocusContainer())
+                        addChildrenWithin (parent, handler->getComponent(), children);
+                }
+                else if (std::find (children.begin(), children.end(), handler) == children.end())
+                {
+                    children.push_back (handler);
+                }
+            }
         }
     } // namespace
 
@@ -325,5 +378,23 @@ namespace atspi
     bool isWindow (const juce::AccessibilityHandler& handler)
     {
         return handler.getComponent().isOnDesktop();
+    }
+
+    bool isBlockedOnlyByInlineModal (const juce::Component& component)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && ! modal->isOnDesktop() && component.isCurrentlyBlockedByAnotherModalComponent();
+    }
+
+    std::vector<juce::AccessibilityHandler*> childrenOf (const juce::AccessibilityHandler& handler)
+    {
+        const auto& component = handler.getComponent();
+        std::vector<juce::AccessibilityHandler*> children;
+
+        // As in JUCE, only a focus container or a window has children of its own.
+        if (component.isFocusContainer() || component.getParentComponent() == nullptr)
+            addChildrenWithin (handler, component, children);
+
+        return children;
     }
 } // namespace atspi

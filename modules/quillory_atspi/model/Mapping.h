@@ -161,4 +161,17 @@ namespace atspi
 
     /** Whether it is the top of a window of its own, listed as a child of the application. */
     bool isWindow (const juce::AccessibilityHandler& handler);
+
+    /** Whether the component is kept from input only by a modal component that is not a
+        window, such as the inline editor a label opens. JUCE then gives its handler no state
+        and leaves it out of its parent's children; for clients it is as there as before.
+    */
+    bool isBlockedOnlyByInlineModal (const juce::Component& component);
+
+    /** The children a client is given: JUCE's (the parent's focus order), except that a
+        control blocked by an inline modal component stays listed, and that a child below an
+        ignored focus container (a slider's value box, holding its editor) is listed under
+        the handler JUCE names as its parent.
+    */
+    std::vector<juce::AccessibilityHandler*> childrenOf (const juce::AccessibilityHandler& handler);
 } // namespace atspi

@@ -97,7 +97,7 @@ namespace atspi
         if (id == applicationId)
             children = windowHandlers();
         else if (auto* handler = handlerOf (id))
-            children = handler->getChildren();
+            children = atspi::childrenOf (*handler);
 
         std::vector<ObjectId> childIds;
 
