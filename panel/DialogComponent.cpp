@@ -381,14 +381,41 @@ void DialogComponent::setUpKeyboardUse()
     // A number typed into the selector's box goes back to the selector once it is entered.
     if (auto* valueBox = valueBoxOf (*sliderStartKey))
     {
+        // The box's editor stands in for the selector while it is open, so a screen reader
+        // names it as it names the selector.
+        valueBox->onEditorShow = [this, valueBox]
+        {
+            if (auto* editor = valueBox->getCurrentTextEditor())
+            {
+                editor->setTitle (sliderStartKey->getTitle());
+                editor->setDescription (sliderStartKey->getDescription());
+            }
+        };
+
         valueBox->onEditorHide = [this]
         {
             auto* focused = getCurrentlyFocusedComponent();
 
             if (sliderStartKey->isShowing() && (focused == nullptr || sliderStartKey->isParentOf (focused)))
+            {
                 sliderStartKey->grabKeyboardFocus();
+                giveStartKeyTheScreenReaderFocus();
+            }
         };
     }
+}
+
+void DialogComponent::giveStartKeyTheScreenReaderFocus()
+{
+    // The box is still modal while its editor hides, and JUCE gives a control that a modal
+    // component blocks no accessibility focus: the selector has the keyboard focus then but
+    // a screen reader's focus would stay on the editor that is going. Once the box has let
+    // go, the selector takes it, and a screen reader speaks it with the note taken.
+    juce::MessageManager::callAsync ([slider = juce::Component::SafePointer<juce::Slider> (sliderStartKey.get())]
+                                     {
+                                         if (slider != nullptr && slider->hasKeyboardFocus (false))
+                                             if (auto* handler = slider->getAccessibilityHandler())
+                                                 handler->grabFocus(); });
 }
 
 std::unique_ptr<juce::ComponentTraverser> DialogComponent::createKeyboardFocusTraverser()

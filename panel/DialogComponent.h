@@ -83,6 +83,7 @@ private:
     void setUpReadingOrder();
     void showFocusOutline (bool shouldBeShown);
     void startTypingIntoStartKeyBox (juce::juce_wchar firstCharacter);
+    void giveStartKeyTheScreenReaderFocus();
 
     juce::String presetTemplate;
 

@@ -279,3 +279,105 @@ TEST_F (PanelInWindow, AWindowThatOpensAndClosesIsReportedWithTheApplicationsChi
     EXPECT_EQ (tree.handlerOf (alertId), nullptr);
     EXPECT_EQ (tree.childrenOf (atspi::applicationId).size(), 1u);
 }
+
+namespace
+{
+    struct TypedNoteCase
+    {
+        const char* description;
+        int closingKey;
+        double noteTaken;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const TypedNoteCase& c) { return out << c.description; }
+
+    class TypingANote : public PanelInWindow, public testing::WithParamInterface<TypedNoteCase>
+    {
+    protected:
+        void press (const juce::KeyPress& key)
+        {
+            window.getPeer()->handleKeyPress (key);
+            runMessageLoop (20);
+        }
+
+        juce::StringArray namesOf (const std::vector<atspi::ObjectId>& objects)
+        {
+            juce::StringArray names;
+
+            for (auto object : objects)
+                names.add (juce::String (roleName (roleOf (*tree.handlerOf (object)))) + " " + nameOf (*tree.handlerOf (object)));
+
+            return names;
+        }
+
+        atspi::ObjectId panelId() { return tree.childrenOf (tree.childrenOf (atspi::applicationId).front()).front(); }
+    };
+
+    const TypedNoteCase typedNoteCases[] = {
+        { "Return takes the note", juce::KeyPress::returnKey, 64.0 },
+        { "Escape keeps the note", juce::KeyPress::escapeKey, 60.0 },
+    };
+} // namespace
+
+TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelectorIsFocusedAgainAfter)
+{
+    auto& slider = childOf<juce::Slider> (panel, "sliderStartKey");
+    const auto selector = tree.idOf (handlerOf ("sliderStartKey"));
+    const auto controlsBefore = namesOf (tree.childrenOf (panelId()));
+
+    slider.grabKeyboardFocus();
+    runMessageLoop (20);
+    tree.takeChanges();
+
+    press (juce::KeyPress ('6', {}, '6'));
+    auto events = tree.takeChanges();
+
+    for (const auto& e : events)
+        EXPECT_FALSE ((e.member == "ChildrenChanged" && e.detail == "remove") || (e.member == "StateChanged" && e.detail == "focusable"))
+            << "typing made the tree lose something: " << e.member << ":" << e.detail << " of " << e.source;
+
+    // The editor is an entry named as the selector, listed right after it by its own parent,
+    // which is the panel, in the frame, in the application.
+    const auto entry = tree.focusedObject();
+    ASSERT_NE (tree.handlerOf (entry), nullptr);
+    EXPECT_EQ (roleOf (*tree.handlerOf (entry)), Role::entry);
+    EXPECT_EQ (nameOf (*tree.handlerOf (entry)), "Note number for first sample");
+    EXPECT_EQ (tree.handlerOf (entry)->getDescription(), "Middle C is 60");
+    EXPECT_TRUE (statesOf (*tree.handlerOf (entry)).has (State::focused));
+    EXPECT_TRUE (contains (events, entry, "Focus", "", 0));
+
+    ASSERT_EQ (tree.parentOf (entry), panelId());
+    const auto siblings = tree.childrenOf (panelId());
+    const auto index = tree.indexInParent (entry);
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (siblings[(size_t) index], entry);
+    EXPECT_EQ (tree.parentOf (tree.parentOf (panelId())), atspi::applicationId);
+
+    auto controlsWhileTyping = controlsBefore;
+    controlsWhileTyping.insert (3, "entry Note number for first sample");
+    EXPECT_EQ (namesOf (siblings), controlsWhileTyping);
+
+    press (juce::KeyPress ('4', {}, '4'));
+    EXPECT_EQ (textOf (*tree.handlerOf (entry)), "64");
+    tree.takeChanges();
+
+    press (juce::KeyPress (GetParam().closingKey));
+    events = tree.takeChanges();
+    EXPECT_EQ (slider.getValue(), GetParam().noteTaken);
+    EXPECT_EQ (panel.getFocusedControl(), &slider);
+    EXPECT_EQ (tree.focusedObject(), selector);
+    EXPECT_TRUE (contains (events, selector, "StateChanged", "focused", 1));
+    EXPECT_TRUE (contains (events, entry, "StateChanged", "defunct", 1));
+    EXPECT_EQ (namesOf (tree.childrenOf (panelId())), controlsBefore);
+
+    // A screen reader speaks the focused selector with its value: the new note is told first.
+    const auto valueTold = positionOf (events, selector, "PropertyChange");
+    EXPECT_EQ (valueTold >= 0, GetParam().noteTaken != 60.0);
+
+    if (valueTold >= 0)
+        EXPECT_LT (valueTold, positionOf (events, selector, "Focus"));
+    else
+        EXPECT_GE (positionOf (events, selector, "Focus"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, TypingANote, testing::ValuesIn (typedNoteCases));
