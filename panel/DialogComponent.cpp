@@ -31,12 +31,18 @@ namespace
         "\n"
         "Decent Sampler is a separate plugin developed by decent|SAMPLES";
 
+    const char* const headingText = "Quillory";
     const char* const copyrightNotice = "Copyright (C) 2024 Kelvaro. All rights reserved.";
 
     juce::String promotionalLine()
     {
         return juce::String::fromUTF8 ("Try Tessaly\xc2\xae") + " - " + "the plugin host built for your sounds";
     }
+
+    // Where the three painted lines lie: drawn there, and read there by screen readers.
+    const juce::Rectangle<float> headingArea { 13.0f, 9.0f, 331.0f, 30.0f };
+    const juce::Rectangle<float> copyrightArea { 13.0f, 235.0f, 443.0f, 30.0f };
+    const juce::Rectangle<float> promotionalArea { 13.0f, 265.0f, 523.0f, 30.0f };
 
     /** The system's sans-serif face, regular, at the height. Made from a description, the
         one way to name a font that JUCE 7 has and JUCE 8 does not deprecate.
@@ -124,6 +130,60 @@ namespace
             {
             }
         };
+    };
+
+    /** A line of text the panel paints, offered to screen readers as a label lying exactly
+        over it, so that reading the whole window and reviewing it line by line reach it. It
+        paints nothing and takes neither clicks nor the keyboard focus: the panel looks and
+        works as it would without it.
+    */
+    class PaintedLineText : public juce::Component
+    {
+    public:
+        PaintedLineText (const juce::String& name, const juce::String& paintedText, juce::Rectangle<float> paintedArea)
+            : juce::Component (name)
+            , text (paintedText)
+        {
+            setTitle (text);
+            setInterceptsMouseClicks (false, false);
+            setWantsKeyboardFocus (false);
+            setBounds (paintedArea.toNearestInt());
+        }
+
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+        {
+            return std::make_unique<Handler> (*this);
+        }
+
+        const juce::String& getText() const noexcept { return text; }
+
+    private:
+        class TextValue : public juce::AccessibilityTextValueInterface
+        {
+        public:
+            explicit TextValue (const PaintedLineText& lineToRead)
+                : line (lineToRead)
+            {
+            }
+
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return line.getText(); }
+            void setValueAsString (const juce::String&) override {}
+
+        private:
+            const PaintedLineText& line;
+        };
+
+        class Handler : public juce::AccessibilityHandler
+        {
+        public:
+            explicit Handler (PaintedLineText& line)
+                : juce::AccessibilityHandler (line, juce::AccessibilityRole::label, {}, { std::make_unique<TextValue> (line) })
+            {
+            }
+        };
+
+        juce::String text;
     };
 
     /** Tab and Shift+Tab visit a fixed list of controls, wrapping round at either end. */
@@ -313,7 +373,9 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     addLabel (labelStartKey, std::make_unique<juce::Label> ("labelStartKey", TRANS ("Note number for first sample")));
     addTextButton (btnCreate, "btnCreate", TRANS ("Create"), TRANS ("Create Decent Sampler XML file"), { 8, 161, 128, 24 });
     addLink (linkHomePage, {}, WebAddresses::homePage, { 8, 268, 480, 24 });
-    linkHomePage->setTitle (TRANS ("Kelvaro home page"));
+    // The link lies over the promotional line and shows nothing of its own: its name begins
+    // with the line a sighted user sees there.
+    linkHomePage->setTitle (promotionalLine() + ", " + TRANS ("Kelvaro home page"));
     addTextButton (btnHelp, "btnHelp", TRANS ("Help"), TRANS ("How to use this app"), { 504, 156, 80, 24 });
     addLink (linkDownload, TRANS ("Download Decent Sampler"), WebAddresses::download, { 392, 123, 200, 24 });
     auto folderLabel = std::make_unique<FolderLabel>();
@@ -321,6 +383,15 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     { describeChosenFolder(); };
     addLabel (labelFolder, std::move (folderLabel));
     addTextButton (btnLicense, "btnLicense", TRANS ("License"), TRANS ("View the EULA"), { 400, 156, 80, 24 });
+
+    auto addPaintedLineText = [this] (std::unique_ptr<juce::Component>& line, const juce::String& name, const juce::String& text, juce::Rectangle<float> area)
+    {
+        line = std::make_unique<PaintedLineText> (name, text, area);
+        addAndMakeVisible (line.get());
+    };
+
+    addPaintedLineText (textHeading, "textHeading", TRANS (headingText), headingArea);
+    addPaintedLineText (textCopyright, "textCopyright", TRANS (copyrightNotice), copyrightArea);
 
     setUpKeyboardUse();
     setUpReadingOrder();
@@ -346,6 +417,8 @@ DialogComponent::~DialogComponent()
     linkDownload.reset();
     labelFolder.reset();
     btnLicense.reset();
+    textHeading.reset();
+    textCopyright.reset();
 }
 
 std::vector<juce::Component*> DialogComponent::getKeyboardFocusOrder() const
@@ -358,8 +431,9 @@ std::vector<juce::Component*> DialogComponent::getKeyboardFocusOrder() const
 void DialogComponent::setUpReadingOrder()
 {
     // Screen readers list the controls in the order Tab visits them, each label after the
-    // control it belongs to.
-    juce::Component* const readingOrder[] = { btnBrowse.get(), labelFolder.get(), sliderStartKey.get(), labelStartKey.get(), btnCreate.get(), linkDownload.get(), btnLicense.get(), btnHelp.get(), linkHomePage.get() };
+    // control it belongs to, and the painted lines where they stand: the heading first, the
+    // copyright notice just above the link that lies over the promotional line.
+    juce::Component* const readingOrder[] = { textHeading.get(), btnBrowse.get(), labelFolder.get(), sliderStartKey.get(), labelStartKey.get(), btnCreate.get(), linkDownload.get(), btnLicense.get(), btnHelp.get(), textCopyright.get(), linkHomePage.get() };
     int position = 0;
 
     for (auto* control : readingOrder)
@@ -508,9 +582,9 @@ void DialogComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
 
-    drawTextLine (g, TRANS ("Quillory"), juce::Colours::white, { 13.0f, 9.0f, 331.0f, 30.0f });
-    drawTextLine (g, TRANS (copyrightNotice), juce::Colours::white, { 13.0f, 235.0f, 443.0f, 30.0f });
-    drawTextLine (g, promotionalLine(), juce::Colour (0xff00c4ff), { 13.0f, 265.0f, 523.0f, 30.0f });
+    drawTextLine (g, TRANS (headingText), juce::Colours::white, headingArea);
+    drawTextLine (g, TRANS (copyrightNotice), juce::Colours::white, copyrightArea);
+    drawTextLine (g, promotionalLine(), juce::Colour (0xff00c4ff), promotionalArea);
 
     // Opaque, so the logo is drawn at full strength.
     g.setColour (juce::Colours::black);

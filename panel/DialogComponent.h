@@ -97,6 +97,10 @@ private:
     std::unique_ptr<juce::Label> labelFolder;
     std::unique_ptr<juce::TextButton> btnLicense;
 
+    // The heading and the copyright notice as screen readers read them; the panel paints them.
+    std::unique_ptr<juce::Component> textHeading;
+    std::unique_ptr<juce::Component> textCopyright;
+
     juce::Image logoImage;
 
     juce::TooltipWindow tooltipWindow;

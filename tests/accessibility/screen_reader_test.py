@@ -28,6 +28,10 @@ from gi.repository import GLib  # noqa: E402
 PROGRAM = ""
 CLOSE_REQUEST = ""
 
+# The lines the panel paints, as a sighted user reads them.
+COPYRIGHT_LINE = "Copyright (C) 2024 Kelvaro. All rights reserved."
+PROMOTIONAL_LINE = "Try Tessaly\u00ae - the plugin host built for your sounds"
+
 FAULT_REPORTS = ("JUCE Assertion failure", "Leaked objects detected", "Sanitizer", "runtime error:")
 
 
@@ -319,7 +323,8 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         self.assertEqual((frame.getRole(), frame.name), (p.ROLE_FRAME, "Quillory"))
 
         controls = [(o.getRole(), o.name) for o in self.descendants(frame) if o.getRole() != p.ROLE_PANEL]
-        self.assertEqual(controls, [(p.ROLE_PUSH_BUTTON, "Browse"),
+        self.assertEqual(controls, [(p.ROLE_LABEL, "Quillory"),
+                                    (p.ROLE_PUSH_BUTTON, "Browse"),
                                     (p.ROLE_LABEL, "Folder"),
                                     (p.ROLE_SPIN_BUTTON, "Note number for first sample"),
                                     (p.ROLE_LABEL, "Note number for first sample"),
@@ -327,13 +332,14 @@ class WithAScreenReaderRunning(ScreenReaderTest):
                                     (p.ROLE_LINK, "Download Decent Sampler"),
                                     (p.ROLE_PUSH_BUTTON, "License"),
                                     (p.ROLE_PUSH_BUTTON, "Help"),
-                                    (p.ROLE_LINK, "Kelvaro home page")])
+                                    (p.ROLE_LABEL, COPYRIGHT_LINE),
+                                    (p.ROLE_LINK, PROMOTIONAL_LINE + ", Kelvaro home page")])
 
         browse = self.find(frame, p.ROLE_PUSH_BUTTON, "Browse")
         create = self.find(frame, p.ROLE_PUSH_BUTTON, "Create")
         selector = self.find(frame, p.ROLE_SPIN_BUTTON, "Note number for first sample")
         folder = self.find(frame, p.ROLE_LABEL, "Folder")
-        home = self.find(frame, p.ROLE_LINK, "Kelvaro home page")
+        home = self.find(frame, p.ROLE_LINK, PROMOTIONAL_LINE + ", Kelvaro home page")
 
         # Descriptions, the selector's range and value, the folder's text, the states.
         self.assertEqual(browse.description, "Browse for folder containing wave files")
@@ -360,6 +366,17 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         self.assertEqual((extents.x, extents.y, extents.width, extents.height), (left + 8, top + 86, 128, 24))
         within = browse.queryComponent().getExtents(p.WINDOW_COORDS)
         self.assertEqual((within.x, within.y), (8, 86))
+
+        # The painted heading and copyright notice are text to read where they are painted,
+        # which the keyboard never visits; the link's name starts with the line under it.
+        for line, area in ((self.find(frame, p.ROLE_LABEL, "Quillory"), (13, 9, 331, 30)),
+                           (self.find(frame, p.ROLE_LABEL, COPYRIGHT_LINE), (13, 235, 443, 30))):
+            self.assertEqual(line.queryText().getText(0, -1), line.name)
+            self.assertFalse(self.has_state(line, p.STATE_FOCUSABLE), line.name)
+            extents = line.queryComponent().getExtents(p.WINDOW_COORDS)
+            self.assertEqual((extents.x, extents.y, extents.width, extents.height), area, line.name)
+
+        self.assertTrue(home.name.startswith(PROMOTIONAL_LINE))
 
         # Tab: Browse takes the focus, and the client hears of it.
         subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)

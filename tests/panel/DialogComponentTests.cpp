@@ -30,6 +30,30 @@ namespace
         { "btnLicense", "License", "View the EULA", { 400, 156, 80, 24 } },
     };
 
+    struct PaintedLineRow
+    {
+        const char* componentName;
+        const char* text;
+        juce::Rectangle<int> bounds;
+    };
+
+    // The painted lines offered to screen readers, after the controls, where the panel paints them.
+    const PaintedLineRow paintedLineRows[] = {
+        { "textHeading", "Quillory", { 13, 9, 331, 30 } },
+        { "textCopyright", "Copyright (C) 2024 Kelvaro. All rights reserved.", { 13, 235, 443, 30 } },
+    };
+
+    /** Whether some pixel of the area is not the panel's black background. */
+    bool hasPaintIn (const juce::Image& picture, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (picture.getPixelAt (x, y).getARGB() != 0xff000000)
+                    return true;
+
+        return false;
+    }
+
     juce::String visibleTextOf (juce::Component& component)
     {
         if (auto* slider = dynamic_cast<juce::Slider*> (&component))
@@ -80,9 +104,9 @@ TEST (DialogComponent, BuildsItsNineControlsInOrderWithTheirTextsTooltipsAndPlac
 {
     DialogComponent panel;
 
-    ASSERT_EQ (panel.getNumChildComponents(), (int) std::size (controlRows));
+    ASSERT_EQ (panel.getNumChildComponents(), (int) (std::size (controlRows) + std::size (paintedLineRows)));
 
-    for (int i = 0; i < panel.getNumChildComponents(); ++i)
+    for (int i = 0; i < (int) std::size (controlRows); ++i)
     {
         const auto& row = controlRows[i];
         auto& child = *panel.getChildComponent (i);
@@ -95,6 +119,43 @@ TEST (DialogComponent, BuildsItsNineControlsInOrderWithTheirTextsTooltipsAndPlac
         EXPECT_TRUE (child.isVisible());
         EXPECT_TRUE (child.isEnabled());
     }
+}
+
+TEST (DialogComponent, OffersTheHeadingAndTheCopyrightNoticeToScreenReadersWithoutDrawingOrTakingClicks)
+{
+    DialogComponent panel;
+    panel.setVisible (true);
+    const auto withLines = panel.createComponentSnapshot (panel.getLocalBounds());
+    const auto firstLine = (int) std::size (controlRows);
+
+    for (int i = 0; i < (int) std::size (paintedLineRows); ++i)
+    {
+        const auto& row = paintedLineRows[i];
+        auto& line = *panel.getChildComponent (firstLine + i);
+        SCOPED_TRACE (std::string ("line '") + row.componentName + "'");
+
+        EXPECT_EQ (line.getName(), row.componentName);
+        EXPECT_EQ (line.getTitle(), row.text);
+        EXPECT_EQ (line.getBounds(), row.bounds);
+        EXPECT_TRUE (line.isVisible());
+        EXPECT_TRUE (hasPaintIn (withLines, row.bounds)) << "the panel paints no text where the line lies";
+
+        // A click there reaches the panel, the keyboard never stops there.
+        EXPECT_EQ (panel.getComponentAt (row.bounds.getCentre()), &panel);
+        EXPECT_FALSE (line.getWantsKeyboardFocus());
+
+        const auto keyboardOrder = panel.getKeyboardFocusOrder();
+        EXPECT_EQ (std::find (keyboardOrder.begin(), keyboardOrder.end(), &line), keyboardOrder.end());
+    }
+
+    for (int i = 0; i < (int) std::size (paintedLineRows); ++i)
+        panel.getChildComponent (firstLine + i)->setVisible (false);
+
+    const auto withoutLines = panel.createComponentSnapshot (panel.getLocalBounds());
+
+    for (int y = 0; y < withLines.getHeight(); ++y)
+        for (int x = 0; x < withLines.getWidth(); ++x)
+            ASSERT_EQ (withLines.getPixelAt (x, y), withoutLines.getPixelAt (x, y)) << "a line drew at " << x << ", " << y;
 }
 
 TEST (DialogComponent, StartsAtItsFixedSizeWithNoFolderAndMiddleC)

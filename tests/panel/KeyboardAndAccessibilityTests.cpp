@@ -182,11 +182,13 @@ TEST_F (PanelOnScreen, ControlsHaveAccessibleNamesValuesAndDescriptions)
         { "btnBrowse", "Browse", nullptr, "Browse for folder containing wave files" },
         { "sliderStartKey", "Note number for first sample", "60", "Middle C is 60" },
         { "btnCreate", "Create", nullptr, "Create Decent Sampler XML file" },
-        { "", "Kelvaro home page", nullptr, WebAddresses::homePage },
+        { "", "Try Tessaly\xc2\xae - the plugin host built for your sounds, Kelvaro home page", nullptr, WebAddresses::homePage },
         { "btnHelp", "Help", nullptr, "How to use this app" },
         { "Download Decent Sampler", "Download Decent Sampler", nullptr, WebAddresses::download },
         { "labelFolder", "Folder", "(No folder defined)", "" },
         { "btnLicense", "License", nullptr, "View the EULA" },
+        { "textHeading", "Quillory", "Quillory", "" },
+        { "textCopyright", "Copyright (C) 2024 Kelvaro. All rights reserved.", "Copyright (C) 2024 Kelvaro. All rights reserved.", "" },
     };
 
     for (const auto& row : rows)
@@ -195,7 +197,7 @@ TEST_F (PanelOnScreen, ControlsHaveAccessibleNamesValuesAndDescriptions)
         auto* handler = childOf<juce::Component> (panel, row.componentName).getAccessibilityHandler();
         ASSERT_NE (handler, nullptr);
 
-        EXPECT_EQ (handler->getTitle(), row.title);
+        EXPECT_EQ (handler->getTitle(), juce::String::fromUTF8 (row.title));
         EXPECT_EQ (handler->getDescription(), row.description);
 
         if (row.value != nullptr)

@@ -101,6 +101,8 @@ namespace
 
     using namespace atspi;
 
+    const auto promotionalText = juce::String::fromUTF8 ("Try Tessaly\xc2\xae - the plugin host built for your sounds");
+
     const ControlCase controlCases[] = {
         { "btnBrowse", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
         { "sliderStartKey", Role::spinButton, componentInterface | valueInterface, true, {} },
@@ -111,6 +113,8 @@ namespace
         { "Download Decent Sampler", Role::link, actionInterface | componentInterface, true, { "click" } },
         { "labelFolder", Role::label, componentInterface | textInterface, false, {} },
         { "btnLicense", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
+        { "textHeading", Role::label, componentInterface | textInterface, false, {} },
+        { "textCopyright", Role::label, componentInterface | textInterface, false, {} },
     };
 } // namespace
 
@@ -200,7 +204,9 @@ TEST_F (PanelInWindow, TheFrameHoldsThePanelWhoseControlsComeInReadingOrder)
         EXPECT_EQ (tree.indexInParent (control), names.size() - 1);
     }
 
-    EXPECT_EQ (names, juce::StringArray ({ "Browse", "Folder", "Note number for first sample", "Note number for first sample", "Create", "Download Decent Sampler", "License", "Help", "Kelvaro home page" }));
+    juce::StringArray expected ({ "Quillory", "Browse", "Folder", "Note number for first sample", "Note number for first sample", "Create", "Download Decent Sampler", "License", "Help", "Copyright (C) 2024 Kelvaro. All rights reserved." });
+    expected.add (promotionalText + ", Kelvaro home page");
+    EXPECT_EQ (names, expected);
 }
 
 TEST_F (PanelInWindow, AFocusMoveIsReportedAsTheOldControlLosingAndTheNewOneGainingIt)
@@ -354,7 +360,7 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
     EXPECT_EQ (tree.parentOf (tree.parentOf (panelId())), atspi::applicationId);
 
     auto controlsWhileTyping = controlsBefore;
-    controlsWhileTyping.insert (3, "entry Note number for first sample");
+    controlsWhileTyping.insert (controlsBefore.indexOf ("spin button Note number for first sample") + 1, "entry Note number for first sample");
     EXPECT_EQ (namesOf (siblings), controlsWhileTyping);
 
     press (juce::KeyPress ('4', {}, '4'));
