@@ -614,6 +614,9 @@ void DialogComponent::buttonClicked (juce::Button* button)
     // as it always has.)
     const juce::Component::SafePointer<juce::Component> focusedBefore (focusOutlineShown ? getCurrentlyFocusedComponent() : nullptr);
 
+    if (focusedBefore != nullptr)
+        makeTheWindowRememberTheFocusedControl();
+
     if (button == btnBrowse.get())
         browseForFolder();
     else if (button == btnCreate.get())
@@ -626,6 +629,18 @@ void DialogComponent::buttonClicked (juce::Button* button)
     if (focusedBefore != nullptr && isParentOf (focusedBefore) && focusedBefore->isShowing()
         && ! focusedBefore->hasKeyboardFocus (false))
         focusedBefore->grabKeyboardFocus();
+}
+
+void DialogComponent::makeTheWindowRememberTheFocusedControl()
+{
+    // When the window gets the desktop's focus back, JUCE gives the keyboard focus to the
+    // control that had it when the window last heard that it lost the desktop's focus, even
+    // over a control focused meanwhile. A message box takes JUCE's focus at once, often before
+    // the window hears of its loss, and then the window remembers an older control: the one
+    // that opened the box before. Told now, while the control that opens this box has the
+    // focus, the window remembers that one, whichever comes first once the box has gone.
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
+        peer->handleFocusLoss();
 }
 
 void DialogComponent::sliderValueChanged (juce::Slider*)

@@ -79,6 +79,7 @@ private:
     void showHelp();
     void openLicencePage();
 
+    void makeTheWindowRememberTheFocusedControl();
     void setUpKeyboardUse();
     void setUpReadingOrder();
     void showFocusOutline (bool shouldBeShown);

@@ -382,6 +382,14 @@ namespace testsupport
         XFlush (display);
     }
 
+    WindowId inputFocusOf (XConnection display)
+    {
+        Window focused = None;
+        int revertTo = 0;
+        XGetInputFocus (display, &focused, &revertTo);
+        return focused == PointerRoot ? 0 : (WindowId) focused;
+    }
+
     void sendCloseRequest (XConnection display, WindowId window)
     {
         sendClientMessage (display, window, "WM_PROTOCOLS", (long) atom (display, "WM_DELETE_WINDOW"));

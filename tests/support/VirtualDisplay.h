@@ -88,6 +88,9 @@ namespace testsupport
     /** Gives the window the keyboard focus. */
     void focusWindow (XConnection display, WindowId window);
 
+    /** The window that has the keyboard focus, or 0 for none or the pointer's root. */
+    WindowId inputFocusOf (XConnection display);
+
     /** Asks the window to close, as a window manager's close button does. */
     void sendCloseRequest (XConnection display, WindowId window);
 

@@ -3,6 +3,7 @@
 
 #include "AppOnVirtualDisplay.h"
 #include "ChooserChatter.h"
+#include "DesktopSession.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -1304,3 +1305,169 @@ TEST_F (KeyboardRun, BrowseChooseNoteCreateAndHelpWithTheKeyboardAlone)
     EXPECT_EQ (outlinedControl(), "home page");
     closeAppExpectingStatusZero();
 }
+
+namespace
+{
+    /** Who gives the main window the keyboard focus back once a message box has gone. */
+    enum class FocusGiver
+    {
+        test, // a bare display: the test, as a desktop would
+        openbox // the window manager
+    };
+
+    std::ostream& operator<< (std::ostream& out, FocusGiver giver) { return out << (giver == FocusGiver::test ? "bare display" : "openbox"); }
+
+    /** A keyboard run that waits for each outcome rather than pausing after each key. */
+    class MessageBoxFocusRun : public KeyboardRun, public testing::WithParamInterface<FocusGiver>
+    {
+    protected:
+        void SetUp() override
+        {
+            KeyboardRun::SetUp();
+
+            if (IsSkipped() || GetParam() != FocusGiver::openbox)
+                return;
+
+            if (! fs::exists ("/usr/bin/openbox"))
+                GTEST_SKIP() << "openbox is not installed";
+
+            windowManager = std::make_unique<testsupport::WindowManager> (testsupport::WindowManager::Kind::openbox, display, root.string());
+            ASSERT_TRUE (windowManager->isRunning()) << "openbox did not take the display";
+        }
+
+        void TearDown() override
+        {
+            KeyboardRun::TearDown();
+            windowManager.reset();
+        }
+
+        void key (const std::string& name) { xdotool ({ "key", name }); }
+
+        void keys (const std::string& name, int times)
+        {
+            for (int i = 0; i < times; ++i)
+                key (name);
+        }
+
+        /** The outlined control once it is the one expected, or at the end of the wait. */
+        std::string outlineAfterWaitingFor (const std::string& control)
+        {
+            std::string outlined;
+            waitForApp ([&]
+                        { return (outlined = outlinedControl()) == control; });
+            return outlined;
+        }
+
+        bool hasInputFocus (testsupport::WindowId window)
+        {
+            return waitForApp ([&]
+                               { return testsupport::inputFocusOf (display.connection()) == window; });
+        }
+
+        /** Presses Space on the focused control, which opens a message box, and closes the
+            box with the key once it has the keyboard focus; then the main window gets the
+            focus back.
+        */
+        void openAndCloseMessageBox (const std::string& closingKey)
+        {
+            key ("space");
+            const auto box = waitForMessageBox();
+            ASSERT_NE (box, 0u) << "no message box";
+
+            if (GetParam() == FocusGiver::test)
+                testsupport::focusWindow (display.connection(), box);
+
+            ASSERT_TRUE (hasInputFocus (box)) << "the message box did not get the keyboard focus";
+            key (closingKey);
+            ASSERT_TRUE (waitForApp ([this]
+                                     { return windows().size() == 1; }))
+                << closingKey << " did not close the message box";
+
+            if (GetParam() == FocusGiver::test)
+                testsupport::focusWindow (display.connection(), mainWindow);
+
+            ASSERT_TRUE (hasInputFocus (mainWindow)) << "the main window did not get the keyboard focus back";
+        }
+
+        /** Presses Space on Browse and waits until the chooser has answered. */
+        void browseByKeyboard()
+        {
+            const auto callsBefore = standIns->callsOf ("zenity").size();
+            key ("space");
+            ASSERT_TRUE (waitForApp ([&]
+                                     { return standIns->callsOf ("zenity").size() > callsBefore; }))
+                << "Space on Browse ran no chooser";
+        }
+
+        std::unique_ptr<testsupport::WindowManager> windowManager;
+    };
+} // namespace
+
+// Each box takes the keyboard focus from the window, which gets it back once the box has
+// gone; the control that opened the box must have it then, also when the box before was
+// opened by another control. The next key starts from there, so a focus put back late on
+// another control is caught too.
+TEST_P (MessageBoxFocusRun, TheFocusReturnsToTheControlThatOpenedEachMessageBoxRoundAfterRound)
+{
+    const auto folder = makeSampleFolder ("Piano", { "a.wav" });
+    constexpr int rounds = 10;
+    std::vector<std::string> answers;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        answers.push_back ("CANCEL");
+        answers.push_back (folder.string());
+    }
+
+    standIns->answerChooserWith (answers);
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    if (GetParam() == FocusGiver::test)
+        testsupport::focusWindow (display.connection(), mainWindow);
+
+    ASSERT_TRUE (hasInputFocus (mainWindow));
+    key ("Tab");
+    ASSERT_EQ (outlineAfterWaitingFor ("Browse"), "Browse");
+
+    for (int round = 1; round <= rounds; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+
+        // No folder: Create warns.
+        ASSERT_NO_FATAL_FAILURE (browseByKeyboard());
+        ASSERT_EQ (outlineAfterWaitingFor ("Browse"), "Browse");
+        keys ("Tab", 2);
+        ASSERT_EQ (outlineAfterWaitingFor ("Create"), "Create");
+        ASSERT_NO_FATAL_FAILURE (openAndCloseMessageBox ("Return"));
+        ASSERT_EQ (outlineAfterWaitingFor ("Create"), "Create") << "after the warning";
+        keys ("Tab", 3);
+        ASSERT_EQ (outlineAfterWaitingFor ("Help"), "Help") << "Tab did not start from Create";
+        ASSERT_NO_FATAL_FAILURE (openAndCloseMessageBox ("Escape"));
+        ASSERT_EQ (outlineAfterWaitingFor ("Help"), "Help") << "after the help";
+        keys ("shift+Tab", 5);
+        ASSERT_EQ (outlineAfterWaitingFor ("Browse"), "Browse") << "Shift+Tab did not start from Help";
+
+        // A folder: Create writes the preset and tells so.
+        const auto opened = standIns->callsOf ("xdg-open").size();
+        ASSERT_NO_FATAL_FAILURE (browseByKeyboard());
+        ASSERT_EQ (outlineAfterWaitingFor ("Browse"), "Browse");
+        keys ("Tab", 2);
+        ASSERT_EQ (outlineAfterWaitingFor ("Create"), "Create");
+        ASSERT_NO_FATAL_FAILURE (openAndCloseMessageBox ("Return"));
+        ASSERT_TRUE (waitForApp ([&]
+                                 { return standIns->callsOf ("xdg-open").size() > opened; }))
+            << "no preset was made";
+        ASSERT_EQ (outlineAfterWaitingFor ("Create"), "Create") << "after the result";
+        keys ("Tab", 3);
+        ASSERT_EQ (outlineAfterWaitingFor ("Help"), "Help") << "Tab did not start from Create";
+        ASSERT_NO_FATAL_FAILURE (openAndCloseMessageBox ("Return"));
+        ASSERT_EQ (outlineAfterWaitingFor ("Help"), "Help") << "after the help";
+        keys ("shift+Tab", 5);
+        ASSERT_EQ (outlineAfterWaitingFor ("Browse"), "Browse") << "Shift+Tab did not start from Help";
+    }
+
+    closeAppExpectingStatusZero();
+}
+
+INSTANTIATE_TEST_SUITE_P (KeyboardRun, MessageBoxFocusRun, testing::Values (FocusGiver::test, FocusGiver::openbox), [] (const testing::TestParamInfo<FocusGiver>& info)
+                          { return info.param == FocusGiver::test ? "BareDisplay" : "Openbox"; });
