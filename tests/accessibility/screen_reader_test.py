@@ -440,6 +440,60 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         self.assertEqual(self.program.process.wait(30), 0)
 
 
+    def test_a_typed_note_hides_no_control_and_is_reported_once_entered(self):
+        p = self.pyatspi
+        app = self.wait_for_application()
+        self.assertIsNotNone(app, "the registry lists no application named Quillory")
+        self.assertTrue(wait_until(lambda: app.childCount == 1, 10, self.pump))
+        frame = app.getChildAtIndex(0)
+        listed = lambda: [(o.getRole(), o.name) for o in self.descendants(frame) if o.getRole() != p.ROLE_ENTRY]
+        before = listed()
+        selector = self.find(frame, p.ROLE_SPIN_BUTTON, "Note number for first sample")
+        window = self.program.main_window_id()
+
+        for _ in range(2):
+            subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
+
+        self.assertTrue(wait_until(lambda: self.has_state(selector, p.STATE_FOCUSED), 10, self.pump), "Tab did not reach the selector")
+        self.pump()
+        del self.events[:]
+
+        # A digit opens the box's editor: an entry named as the selector, focused, listed by
+        # its parent at its index, up to the application; every other control stays.
+        subprocess.run(["xdotool", "key", "--window", window, "6"], check=True)
+        entry = wait_until(lambda: self.find(frame, p.ROLE_ENTRY, "Note number for first sample"), 10, self.pump)
+        self.assertIsNotNone(entry, "typing a digit showed no entry named as the selector")
+        self.assertTrue(wait_until(lambda: self.has_state(entry, p.STATE_FOCUSED), 10, self.pump), "the entry is not focused")
+        self.assertTrue(wait_until(lambda: self.saw_event("focus:", entry.getRoleName(), "Note number for first sample"), 10, self.pump))
+        self.assertFalse(self.has_state(entry, p.STATE_DEFUNCT))
+
+        parent = entry.parent
+        self.assertEqual(parent.getRole(), p.ROLE_PANEL)
+        sibling = parent.getChildAtIndex(entry.getIndexInParent())
+        self.assertEqual((sibling.getRole(), sibling.name), (p.ROLE_ENTRY, "Note number for first sample"))
+        self.assertEqual(parent.parent.getRole(), p.ROLE_FRAME)
+        self.assertEqual(parent.parent.parent.name, "Quillory")
+        self.assertEqual(parent.parent.parent.getRole(), p.ROLE_APPLICATION)
+
+        self.assertEqual(listed(), before)
+        self.assertEqual([e for e in self.events if e[0] == "object:children-changed:remove"], [])
+
+        # Return enters the note: the selector's new value, then the focus back on it.
+        subprocess.run(["xdotool", "key", "--window", window, "4"], check=True)
+        self.assertTrue(wait_until(lambda: entry.queryText().getText(0, -1) == "64", 10, self.pump), "the entry does not read 64")
+        subprocess.run(["xdotool", "key", "--window", window, "Return"], check=True)
+        self.assertTrue(wait_until(lambda: selector.queryValue().currentValue == 64.0, 10, self.pump), "the note was not taken")
+        self.assertTrue(wait_until(lambda: self.has_state(selector, p.STATE_FOCUSED), 10, self.pump), "the focus did not come back to the selector")
+
+        role = selector.getRoleName()
+        self.assertTrue(wait_until(lambda: self.saw_event("focus:", role, "Note number for first sample"), 10, self.pump))
+        value_told = [i for i, e in enumerate(self.events) if e[0] == "object:property-change:accessible-value" and e[1] == (role, selector.name)]
+        focus_told = [i for i, e in enumerate(self.events) if e[0] == "focus:" and e[1] == (role, selector.name)]
+        self.assertTrue(value_told, "the new value was not told")
+        self.assertLess(value_told[0], focus_told[-1], "the focus came back before the new note was told")
+        self.assertEqual(listed(), before)
+
+
     def test_keys_are_taken_at_once_while_a_screen_reader_reads_the_window(self):
         p = self.pyatspi
         app = self.wait_for_application()
