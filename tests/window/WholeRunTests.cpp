@@ -1228,11 +1228,15 @@ namespace
     class KeyboardRun : public WholeRun
     {
     protected:
-        /** The control the focus outline is drawn round, "none", or "several". */
+        /** The control the focus outline is drawn round, "none", "several" or "no picture". */
         std::string outlinedControl()
         {
             const auto pixels = captureSettledWindow();
             std::string found = "none";
+
+            // A window that is not viewable at that moment gives no picture.
+            if (pixels.width < 600 || pixels.height < 300)
+                return "no picture";
 
             for (const auto& spot : outlineSpots)
                 if (isNear (pixels.at (spot.ring.x, spot.ring.y), 0x00c4ff, 8))
@@ -1372,7 +1376,7 @@ namespace
         {
             key ("space");
             const auto box = waitForMessageBox();
-            ASSERT_NE (box, 0u) << "no message box";
+            ASSERT_NE (box, 0u) << "no message box" << (app->hasEnded() ? ": the program has ended" : "");
 
             if (GetParam() == FocusGiver::test)
                 testsupport::focusWindow (display.connection(), box);
