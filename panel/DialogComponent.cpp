@@ -614,7 +614,9 @@ void DialogComponent::buttonClicked (juce::Button* button)
     // as it always has.)
     const juce::Component::SafePointer<juce::Component> focusedBefore (focusOutlineShown ? getCurrentlyFocusedComponent() : nullptr);
 
-    if (focusedBefore != nullptr)
+    // Create and Help always end in a message box. Browse's chooser is a window of another
+    // program, which leaves JUCE's focus where it is until the window hears of its loss.
+    if (focusedBefore != nullptr && (button == btnCreate.get() || button == btnHelp.get()))
         makeTheWindowRememberTheFocusedControl();
 
     if (button == btnBrowse.get())
