@@ -261,19 +261,26 @@ TEST_F (PlainWindow, AValueBoxsEditorIsListedWhereItsParentSaysAndHidesNothing)
     EXPECT_EQ (view.tree.childrenOf (windowId), before);
 }
 
-// While a message box is the modal component, the controls of the window behind it are still
-// kept from clients, as JUCE keeps them.
-TEST_F (PlainWindow, AWindowOfItsOwnThatIsModalStillHidesTheControlsBehindIt)
+// While a message box, or a blocker on no window (as a folder chooser of another program
+// runs behind), is the modal component, the window's controls are still kept from clients,
+// as JUCE keeps them.
+TEST_F (PlainWindow, AModalWindowOrAModalBlockerOnNoWindowStillHidesTheControls)
 {
     const auto windowId = view.idOf (window);
     ASSERT_FALSE (view.tree.childrenOf (windowId).empty());
 
     atspitest::TestWindow dialog ("Export", { 600, 100, 200, 100 });
-    dialog.enterModalState (false);
-    EXPECT_FALSE (atspi::isBlockedOnlyByInlineModal (play));
-    EXPECT_TRUE (view.tree.childrenOf (windowId).empty());
-    EXPECT_FALSE (atspi::statesOf (*play.getAccessibilityHandler()).has (atspi::State::focusable));
+    juce::Component blocker;
 
-    dialog.exitModalState (0);
-    EXPECT_FALSE (view.tree.childrenOf (windowId).empty());
+    for (auto* modal : std::initializer_list<juce::Component*> { &dialog, &blocker })
+    {
+        SCOPED_TRACE (modal == &dialog ? "a modal window" : "a blocker on no window");
+        modal->enterModalState (false);
+        EXPECT_FALSE (atspi::isBlockedOnlyByInlineModal (play));
+        EXPECT_TRUE (view.tree.childrenOf (windowId).empty());
+        EXPECT_FALSE (atspi::statesOf (*play.getAccessibilityHandler()).has (atspi::State::focusable));
+
+        modal->exitModalState (0);
+        EXPECT_FALSE (view.tree.childrenOf (windowId).empty());
+    }
 }

@@ -1393,14 +1393,22 @@ namespace
             ASSERT_TRUE (hasInputFocus (mainWindow)) << "the main window did not get the keyboard focus back";
         }
 
-        /** Presses Space on Browse and waits until the chooser has answered. */
+        /** Presses Space on Browse and waits until the program has reaped the chooser: the
+            chooser's run is over then, and a key goes to the window again.
+        */
         void browseByKeyboard()
         {
             const auto callsBefore = standIns->callsOf ("zenity").size();
+            const auto chooserBefore = standIns->chooserPid();
             key ("space");
             ASSERT_TRUE (waitForApp ([&]
-                                     { return standIns->callsOf ("zenity").size() > callsBefore; }))
+                                     { return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() != chooserBefore; }))
                 << "Space on Browse ran no chooser";
+
+            const auto chooser = standIns->chooserPid();
+            ASSERT_TRUE (waitForApp ([&]
+                                     { return kill (chooser, 0) != 0; }))
+                << "the chooser was not reaped";
         }
 
         std::unique_ptr<testsupport::WindowManager> windowManager;

@@ -382,8 +382,10 @@ namespace atspi
 
     bool isBlockedOnlyByInlineModal (const juce::Component& component)
     {
+        // An inline modal component lies inside a window; one that is a window itself, or a
+        // blocker on no window at all, hides what it blocks as JUCE means it to.
         auto* modal = juce::Component::getCurrentlyModalComponent();
-        return modal != nullptr && ! modal->isOnDesktop() && component.isCurrentlyBlockedByAnotherModalComponent();
+        return modal != nullptr && ! modal->isOnDesktop() && modal->getPeer() != nullptr && component.isCurrentlyBlockedByAnotherModalComponent();
     }
 
     std::vector<juce::AccessibilityHandler*> childrenOf (const juce::AccessibilityHandler& handler)

@@ -162,8 +162,8 @@ namespace atspi
     /** Whether it is the top of a window of its own, listed as a child of the application. */
     bool isWindow (const juce::AccessibilityHandler& handler);
 
-    /** Whether the component is kept from input only by a modal component that is not a
-        window, such as the inline editor a label opens. JUCE then gives its handler no state
+    /** Whether the component is kept from input only by a modal component that lies inside
+        a window without being one, such as the inline editor a label opens. JUCE then gives its handler no state
         and leaves it out of its parent's children; for clients it is as there as before.
     */
     bool isBlockedOnlyByInlineModal (const juce::Component& component);
