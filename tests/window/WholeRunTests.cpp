@@ -1402,7 +1402,7 @@ namespace
             const auto chooserBefore = standIns->chooserPid();
             key ("space");
             ASSERT_TRUE (waitForApp ([&]
-                                     { return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() != chooserBefore; }))
+                                     { return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() > 0 && standIns->chooserPid() != chooserBefore; }))
                 << "Space on Browse ran no chooser";
 
             const auto chooser = standIns->chooserPid();
