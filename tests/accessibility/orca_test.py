@@ -23,7 +23,7 @@ import unittest
 import screen_reader_test as base
 from screen_reader_test import wait_until
 
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.DOTALL)
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{", re.DOTALL)
 
 
 class OrcaDesktop:
@@ -239,6 +239,13 @@ class WithOrcaRunning(OrcaTest):
         self.hear("Quillory frame")
 
         self.hear("Browse push button", keys=["Tab"])
+
+        # Flat review reaches the painted heading and copyright line: the current line, then
+        # line by line up to the heading, then down to the notice (the keypad with Num Lock off:
+        # KP_Up, KP_Home and KP_Prior are its 8, 7 and 9).
+        self.hear("Browse", keys=["KP_Up"])
+        self.hear("^Quillory$", keys=["KP_Home"] * 2)
+        self.hear("Copyright \\(C\\) 2024 Kelvaro", keys=["KP_Prior"] * 6)
 
         # Where am I (KP_Enter) is Orca's: it speaks the button, and the button is not pressed.
         where = self.hear("Browse", keys=["KP_Enter"])

@@ -268,7 +268,7 @@ TEST_F (ServedWindow, TheCacheIsEmptyAndEveryPropertyOfAnInterfaceIsThere)
     EXPECT_EQ (play.getButtonText(), "Play");
 }
 
-TEST_F (ServedWindow, AnObjectThatHasGoneIsAnsweredWithAnErrorAndTheRestGoOn)
+TEST_F (ServedWindow, AnObjectThatHasGoneIsDefunctAndAnsweredWithAnErrorAndTheRestGoOn)
 {
     auto stop = std::make_unique<juce::TextButton> ("Stop");
     stop->setName ("stop");
@@ -292,12 +292,22 @@ TEST_F (ServedWindow, AnObjectThatHasGoneIsAnsweredWithAnErrorAndTheRestGoOn)
         { "org.a11y.atspi.Accessible", "GetChildren", {} },
         { "org.a11y.atspi.Component", "GetExtents", BusClient::with ("u", 0u) },
         { "org.a11y.atspi.Action", "DoAction", BusClient::with ("i", 0) },
-        { "org.freedesktop.DBus.Properties", "Get", BusClient::with ("ss", "org.a11y.atspi.Accessible", "Name") },
         { "org.freedesktop.DBus.Properties", "Get", BusClient::with ("ss", "org.a11y.atspi.Action", "NActions") },
     };
 
+    // Only its Accessible interface is left, and that only to say it is defunct.
     for (const auto& [interface, member, arguments] : calls)
-        EXPECT_EQ (call (path, interface, member, arguments).errorName(), SD_BUS_ERROR_UNKNOWN_OBJECT) << interface << "." << member;
+        EXPECT_TRUE (call (path, interface, member, arguments).isError()) << interface << "." << member;
+
+    // What a screen reader still holding it (its last focus) asks: it is defunct, with no
+    // parent and no name, as GTK's gone objects are.
+    auto states = call (path, "org.a11y.atspi.Accessible", "GetState").readUints();
+    ASSERT_EQ (states.size(), 2u);
+    const atspi::StateSet defunct { atspi::State::defunct };
+    EXPECT_EQ (states[0], defunct.lowWord());
+    EXPECT_EQ (states[1], defunct.highWord());
+    EXPECT_EQ (getProperty (path, "Accessible", "Parent").readReferenceVariant().path, atspi::nullPath);
+    EXPECT_EQ (getProperty (path, "Accessible", "Name").readStringVariant(), "");
 
     EXPECT_EQ (callOn ("play", "Accessible", "GetRole").readUint(), (std::uint32_t) atspi::Role::pushButton);
 }

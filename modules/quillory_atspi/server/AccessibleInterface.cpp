@@ -30,14 +30,24 @@ namespace atspi
             return sd_bus_message_append (message, "(so)", application.registryName.c_str(), application.registryPath.c_str());
         }
 
-        int getProperty (sd_bus*, const char* path, const char*, const char* property, sd_bus_message* reply, void* userdata, sd_bus_error* error)
+        int getProperty (sd_bus*, const char* path, const char*, const char* property, sd_bus_message* reply, void* userdata, sd_bus_error*)
         {
             const auto target = targetOf (userdata, path);
             const std::string name (property);
             auto* handler = target.handler;
 
+            // An object that has gone is defunct, as GTK's are: it has no parent and no name,
+            // which a screen reader that still holds it (its last focus) asks for.
             if (target.isGone())
-                return replyUnknownObject (error);
+            {
+                if (name == "Parent")
+                    return appendReference (reply, target.application, noObject);
+
+                if (name == "ChildCount")
+                    return sd_bus_message_append (reply, "i", 0);
+
+                return sd_bus_message_append (reply, "s", "");
+            }
 
             if (name == "Name")
                 return sd_bus_message_append (reply, "s", (handler != nullptr ? nameOf (*handler) : applicationName()).toRawUTF8());
@@ -111,9 +121,12 @@ namespace atspi
             return reply (call, "s", roleName (roleOfTarget (target)));
         }
 
-        int getState (sd_bus_message* call, const Target& target, sd_bus_error*)
+        int getState (sd_bus_message* call, void* userdata, sd_bus_error*)
         {
-            const auto states = target.handler != nullptr ? statesOf (*target.handler) : StateSet();
+            const auto target = targetOf (call, userdata);
+            const auto states = target.handler != nullptr ? statesOf (*target.handler)
+                                : target.isGone()         ? StateSet { State::defunct }
+                                                          : StateSet();
             return reply (call, "au", 2, states.lowWord(), states.highWord());
         }
 
@@ -160,7 +173,7 @@ namespace atspi
         SD_BUS_METHOD ("GetRole", "", "u", callOnObject<getRole>, 0),
         SD_BUS_METHOD ("GetRoleName", "", "s", callOnObject<getRoleName>, 0),
         SD_BUS_METHOD ("GetLocalizedRoleName", "", "s", callOnObject<getRoleName>, 0),
-        SD_BUS_METHOD ("GetState", "", "au", callOnObject<getState>, 0),
+        SD_BUS_METHOD ("GetState", "", "au", getState, 0),
         SD_BUS_METHOD ("GetAttributes", "", "a{ss}", callOnObject<getAttributes>, 0),
         SD_BUS_METHOD ("GetApplication", "", "(so)", callOnObject<getApplication>, 0),
         SD_BUS_METHOD ("GetInterfaces", "", "as", callOnObject<getInterfaces>, 0),

@@ -38,6 +38,8 @@ namespace atspi
 
             if (target.isApplication())
                 has = name == "org.a11y.atspi.Accessible" || name == "org.a11y.atspi.Application";
+            else if (target.isGone())
+                has = name == "org.a11y.atspi.Accessible" && target.id != noObject; // defunct
             else if (target.handler != nullptr)
                 for (const auto* offered : interfaceNames (interfacesOf (*target.handler), false))
                     has = has || name == offered;
