@@ -17,15 +17,23 @@ endif()
 # JUCE's directory iterator on Linux (7.0.5 and 8.0.6 alike) decodes every name as UTF-8
 # without a bound, so a name that is not valid UTF-8 reads past its end (JUCE's own folder
 # dialog lists folders with it). juce_core is compiled from a copy of the module with
-# cmake/patches applied, made once per build folder; the headers everyone else includes are
-# the same in both copies. The result is the folder that holds the patched juce_core.
+# cmake/patches applied, made once per build folder and again when the patch or the JUCE it
+# copies changes (the stamp names JUCE's module folder and version); the headers everyone else
+# includes are the same in both copies. The result is the folder that holds the patched
+# juce_core.
 function (quillory_patched_juce_core modulePath result)
     set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/juce_core-directory-names-not-utf8.patch)
     set (copy ${CMAKE_BINARY_DIR}/juce-patched)
     set (stamp ${copy}/juce_core.patched)
+    set (copied "${modulePath} ${JUCE_VERSION}")
     set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch})
 
-    if (NOT EXISTS ${stamp} OR ${patch} IS_NEWER_THAN ${stamp})
+    set (stamped "")
+    if (EXISTS ${stamp})
+        file (READ ${stamp} stamped)
+    endif()
+
+    if (NOT stamped STREQUAL copied OR ${patch} IS_NEWER_THAN ${stamp})
         find_program (QUILLORY_PATCH patch REQUIRED)
         file (REMOVE_RECURSE ${copy})
         file (COPY ${modulePath}/juce_core DESTINATION ${copy})
@@ -42,7 +50,7 @@ function (quillory_patched_juce_core modulePath result)
             message (FATAL_ERROR "Cannot apply ${patch} to JUCE's juce_core in ${modulePath}")
         endif()
 
-        file (TOUCH ${stamp})
+        file (WRITE ${stamp} "${copied}")
     endif()
 
     set (${result} ${copy} PARENT_SCOPE)
