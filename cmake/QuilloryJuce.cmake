@@ -8,7 +8,14 @@
 #   (juce_core_CompilationTime.cpp, juce_graphics_Harfbuzz.cpp, juce_graphics_Sheenbidi.c),
 #   so every .cpp and .c there is compiled (.mm files are for Apple's systems);
 # - JUCE 7 shows a splash screen unless told not to; JUCE 8 has none, and says so at every
-#   compilation when told.
+#   compilation when told;
+# - JUCE 8 tells X11's window manager that a window is resizable only where JUCE resizes
+#   borderless windows itself (never on Linux), so the main window says it itself
+#   (app/QuilloryApplication.cpp, getDesktopWindowStyleFlags);
+# - JUCE 8's ComboBox gives screen readers its own title where JUCE 7's gives the item shown
+#   (the screen-reader module's model/Mapping.cpp names an untitled one by its item);
+# - the Windows program is built with JUCE 7 on every system, since JUCE 8 refuses MinGW
+#   (scripts/build-windows.sh).
 
 if (JUCE_VERSION VERSION_LESS 8)
     target_compile_definitions (quillory_config INTERFACE JUCE_DISPLAY_SPLASH_SCREEN=0)
