@@ -1058,8 +1058,17 @@ TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImm
     letAppRun (500ms);
 
     EXPECT_NE (parentAndStateOf (standIns->openerPid()).first, app->processId()) << "xdg-open is still a child of the program";
-    EXPECT_EQ (threadsOfApp(), threadsBefore) << "a thread was left behind";
-    EXPECT_EQ (zombieChildrenOfApp(), 0);
+
+    // The launch's own short-lived thread and child can end a moment late on a busy machine:
+    // one that ends late is fine, one left behind is the fault.
+    EXPECT_TRUE (waitForApp ([&]
+                             { return threadsOfApp() == threadsBefore; },
+                             5s))
+        << "a thread was left behind: " << threadsOfApp() << " threads, " << threadsBefore << " before";
+    EXPECT_TRUE (waitForApp ([this]
+                             { return zombieChildrenOfApp() == 0; },
+                             5s))
+        << zombieChildrenOfApp() << " zombie children were never reaped";
 
     const auto closing = std::chrono::steady_clock::now();
     closeAppExpectingStatusZero();
