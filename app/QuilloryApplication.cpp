@@ -108,15 +108,15 @@ void QuilloryApplication::MainWindow::resized()
 
 int QuilloryApplication::MainWindow::getDesktopWindowStyleFlags() const
 {
-    auto flags = DocumentWindow::getDesktopWindowStyleFlags();
+    auto styleFlags = DocumentWindow::getDesktopWindowStyleFlags();
 
     // The window manager resizes and maximises the window by its own title bar, as long as
     // it is told the window is resizable; JUCE 8 tells it only on systems where JUCE itself
     // resizes windows without a border (Windows and macOS), never on X11.
-    if (isResizable() && (flags & juce::ComponentPeer::windowHasTitleBar) != 0)
-        flags |= juce::ComponentPeer::windowIsResizable;
+    if (isResizable() && (styleFlags & juce::ComponentPeer::windowHasTitleBar) != 0)
+        styleFlags |= juce::ComponentPeer::windowIsResizable;
 
-    return flags;
+    return styleFlags;
 }
 
 void QuilloryApplication::MainWindow::closeButtonPressed()
