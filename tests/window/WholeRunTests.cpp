@@ -998,9 +998,20 @@ TEST_F (RealZenity, ATypedPathWithAnUmlautComesBackExactlyInTheCLocale)
     waitForDrawnDialog (dialog, "deleting the completion");
     xdotool ({ "key", "Return" });
 
-    ASSERT_TRUE (waitForApp ([this]
-                             { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); }))
-        << "zenity's dialog did not close";
+    const auto dialogClosed = [this]
+    { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); };
+
+    // On a busy machine GTK 4's dialog has been seen to stay open after Return, most likely
+    // as its completion came after it was deleted and ended the folder's name with a slash,
+    // so that Return opened the folder instead of choosing it: a second Return chooses the
+    // folder shown. What comes back is checked below, exactly, either way.
+    if (! waitForApp (dialogClosed, 10s))
+    {
+        testsupport::focusWindow (display.connection(), dialog);
+        xdotool ({ "key", "Return" });
+    }
+
+    ASSERT_TRUE (waitForApp (dialogClosed, 20s)) << "zenity's dialog did not close";
     letAppRun (500ms);
 
     clickAt (createButton);
