@@ -106,6 +106,19 @@ void QuilloryApplication::MainWindow::resized()
         panel->setBounds (getLocalBounds().withSizeKeepingCentre (DialogComponent::panelWidth, DialogComponent::panelHeight));
 }
 
+int QuilloryApplication::MainWindow::getDesktopWindowStyleFlags() const
+{
+    auto styleFlags = DocumentWindow::getDesktopWindowStyleFlags();
+
+    // The window manager resizes and maximises the window by its own title bar, as long as
+    // it is told the window is resizable; JUCE 8 tells it only on systems where JUCE itself
+    // resizes windows without a border (Windows and macOS), never on X11.
+    if (isResizable() && (styleFlags & juce::ComponentPeer::windowHasTitleBar) != 0)
+        styleFlags |= juce::ComponentPeer::windowIsResizable;
+
+    return styleFlags;
+}
+
 void QuilloryApplication::MainWindow::closeButtonPressed()
 {
     JUCEApplication::getInstance()->systemRequestedQuit();

@@ -36,6 +36,10 @@ public:
         */
         void resized() override;
 
+    protected:
+        /** Tells the window manager that the window can be resized and maximised. */
+        int getDesktopWindowStyleFlags() const override;
+
     private:
         void centreOnPrimaryDisplay();
 

@@ -10,15 +10,23 @@
 #   (juce_core_CompilationTime.cpp, juce_graphics_Harfbuzz.cpp, juce_graphics_Sheenbidi.c),
 #   so every .cpp and .c there is compiled (.mm files are for Apple's systems);
 # - JUCE 7 shows a splash screen unless told not to; JUCE 8 has none, and says so at every
-#   compilation when told.
+#   compilation when told;
+# - JUCE 8 tells X11's window manager that a window is resizable only where JUCE resizes
+#   borderless windows itself (never on Linux), so the main window says it itself
+#   (app/QuilloryApplication.cpp, getDesktopWindowStyleFlags);
+# - JUCE 8's ComboBox gives screen readers its own title where JUCE 7's gives the item shown
+#   (the screen-reader module's model/Mapping.cpp names an untitled one by its item);
+# - the Windows program is built with JUCE 7 on every system, since JUCE 8 refuses MinGW
+#   (scripts/build-windows.sh).
 
 if (JUCE_VERSION VERSION_LESS 8)
     target_compile_definitions (quillory_config INTERFACE JUCE_DISPLAY_SPLASH_SCREEN=0)
 endif()
 
 # Two fixes of our own, for JUCE 7.0.5 and 8.0.6 alike, each to one file of a module that is
-# compiled from a copy with the patch applied, made once per build folder; the headers
-# everyone else includes are the same in both copies:
+# compiled from a copy with the patch applied, made once per build folder and again when the
+# patch or the JUCE it copies changes (the stamp names JUCE's module folder and version); the
+# headers everyone else includes are the same in both copies:
 # - juce_core: the directory iterator on Linux decodes every name as UTF-8 without a bound, so
 #   a name that is not valid UTF-8 reads past its end (JUCE's own folder dialog lists folders
 #   with it);
@@ -30,9 +38,15 @@ function (quillory_patched_juce_module modulePath module patchName juce7File juc
     set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/${patchName})
     set (copy ${CMAKE_BINARY_DIR}/juce-patched/${module})
     set (stamp ${copy}/${module}.patched)
+    set (copied "${modulePath} ${JUCE_VERSION}")
     set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch})
 
-    if (NOT EXISTS ${stamp} OR ${patch} IS_NEWER_THAN ${stamp})
+    set (stamped "")
+    if (EXISTS ${stamp})
+        file (READ ${stamp} stamped)
+    endif()
+
+    if (NOT stamped STREQUAL copied OR ${patch} IS_NEWER_THAN ${stamp})
         find_program (QUILLORY_PATCH patch REQUIRED)
         file (REMOVE_RECURSE ${copy})
         file (COPY ${modulePath}/${module} DESTINATION ${copy})
@@ -49,7 +63,7 @@ function (quillory_patched_juce_module modulePath module patchName juce7File juc
             message (FATAL_ERROR "Cannot apply ${patch} to JUCE's ${module} in ${modulePath}")
         endif()
 
-        file (TOUCH ${stamp})
+        file (WRITE ${stamp} "${copied}")
     endif()
 
     set (${result} ${copy} PARENT_SCOPE)

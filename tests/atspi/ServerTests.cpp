@@ -84,7 +84,8 @@ TEST_F (ServedWindow, TheApplicationNamesItsToolkitAndKeepsTheIdItIsGiven)
 {
     EXPECT_EQ (getProperty (atspi::rootPath, "Application", "ToolkitName").readStringVariant(), "JUCE");
     EXPECT_EQ (getProperty (atspi::rootPath, "Application", "AtspiVersion").readStringVariant(), "2.1");
-    EXPECT_TRUE (juce::String (getProperty (atspi::rootPath, "Application", "Version").readStringVariant()).startsWith ("7."));
+    // The version of the JUCE the module was built with, as JUCE itself gives it.
+    EXPECT_EQ ("JUCE v" + juce::String (getProperty (atspi::rootPath, "Application", "Version").readStringVariant()), juce::SystemStats::getJUCEVersion());
     EXPECT_EQ (callOn ("root", "Application", "GetLocale", "u", 1u).readString(), "en");
     EXPECT_EQ (callOn ("root", "Application", "GetApplicationBusAddress").readString(), "");
 

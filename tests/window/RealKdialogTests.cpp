@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 namespace
 {
     constexpr int browseX = 72, browseY = 98, createX = 72, createY = 173;
-    const std::string kdeDialogTitle = "Open Folder \xe2\x80\x94 KDialog";
+    // The dialog is named after the title the program gives it, by KDE Frameworks 5 (Debian
+    // 12) with kdialog's name after it, by KDE Frameworks 6 (Debian 13) alone.
+    const std::string kdeDialogTitles[] = { "Open Folder \xe2\x80\x94 KDialog", "Open Folder" };
 
     class RealKdialog : public testsupport::AppOnVirtualDisplay
     {
@@ -77,7 +79,7 @@ namespace
             testsupport::WindowId dialog = 0;
             ASSERT_TRUE (waitForApp ([&]
                                      {
-                                        const auto found = testsupport::findTopLevelWindows (display.connection(), kdeDialogTitle);
+                                        const auto found = kdeDialogs();
                                         dialog = found.empty() ? 0 : found.back();
                                         return dialog != 0; },
                                      60s))
@@ -95,6 +97,18 @@ namespace
                                      { return exitStatuses().size() == runsBefore + 1; },
                                      30s))
                 << "kdialog did not end after " << key;
+        }
+
+        /** KDE's folder dialogs on screen, by either name. */
+        std::vector<testsupport::WindowId> kdeDialogs()
+        {
+            std::vector<testsupport::WindowId> found;
+
+            for (const auto& title : kdeDialogTitles)
+                for (auto window : testsupport::findTopLevelWindows (display.connection(), title))
+                    found.push_back (window);
+
+            return found;
         }
 
         std::vector<int> exitStatuses() const
@@ -130,7 +144,7 @@ TEST_F (RealKdialog, CancelOpensNoSecondDialogAndOkGivesTheExactPath)
     ASSERT_NO_FATAL_FAILURE (browseAndAnswerWith ("Escape"));
     EXPECT_EQ (exitStatuses(), std::vector<int> { 1 });
     letAppRun (2s);
-    EXPECT_TRUE (testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty()) << "a second folder dialog opened after Cancel";
+    EXPECT_TRUE (kdeDialogs().empty()) << "a second folder dialog opened after Cancel";
 
     // OK takes the folder the dialog opened in: the home folder, blank and umlaut included.
     // (KDE's dialog trims blanks at the ends of the folder it is to open in.)

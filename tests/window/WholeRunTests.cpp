@@ -931,17 +931,18 @@ namespace
             const auto id = std::to_string (dialog);
             xdotool ({ "windowmove", id, "0", "0" });
             xdotool ({ "windowsize", id, std::to_string (dialogSize.x), std::to_string (dialogSize.y) });
-            const auto recent = waitForDrawnDialog (dialog);
+            const auto recent = waitForDrawnDialog (dialog, "opening");
             xdotool ({ "mousemove", std::to_string (homeEntry.x), std::to_string (homeEntry.y), "click", "1" });
-            waitForDrawnDialog (dialog, recent);
+            waitForDrawnDialog (dialog, "the click on Home", recent);
             return dialog;
         }
 
         /** Waits until the dialog shows a picture, other than the one given, that stays the
-            same for half a second, and returns it. GTK 4 draws a dialog a while after mapping
-            it (black until then), and a view after a click, each in its own time.
+            same for half a second, and returns it; `after` names what it waits on, for the
+            failure message. GTK 4 draws a dialog a while after mapping it (black until then),
+            and a view after a click, each in its own time.
         */
-        testsupport::WindowPixels waitForDrawnDialog (testsupport::WindowId dialog, const testsupport::WindowPixels& before = {})
+        testsupport::WindowPixels waitForDrawnDialog (testsupport::WindowId dialog, const char* after, const testsupport::WindowPixels& before = {})
         {
             testsupport::WindowPixels last;
             auto sameSince = std::chrono::steady_clock::now();
@@ -962,7 +963,7 @@ namespace
                                                            return std::chrono::steady_clock::now() - sameSince >= 500ms; },
                                                        30s);
 
-            EXPECT_TRUE (drawn) << "zenity's dialog was not drawn, or did not change, within 30 s";
+            EXPECT_TRUE (drawn) << "zenity's dialog was not drawn, or did not change, within 30 s after " << after;
             return last;
         }
 
@@ -987,20 +988,31 @@ TEST_F (RealZenity, ATypedPathWithAnUmlautComesBackExactlyInTheCLocale)
     testsupport::focusWindow (display.connection(), dialog);
     const auto home = testsupport::captureWindow (display.connection(), dialog);
     xdotool ({ "key", "ctrl+l" });
-    const auto locationField = waitForDrawnDialog (dialog, home);
+    const auto locationField = waitForDrawnDialog (dialog, "ctrl+L", home);
     // GTK 4 fills the field with the folder shown: the path typed replaces all of it, slowly,
     // so that the field's completion keeps up with the keys.
     xdotool ({ "key", "ctrl+a" });
     xdotool ({ "type", "--delay", "200", folder.string() }, 60s);
-    waitForDrawnDialog (dialog, locationField);
+    waitForDrawnDialog (dialog, "typing the path", locationField);
     // What GTK 4's completion left after the typed path goes.
     xdotool ({ "key", "shift+End", "Delete" });
-    waitForDrawnDialog (dialog);
+    waitForDrawnDialog (dialog, "deleting the completion");
     xdotool ({ "key", "Return" });
 
-    ASSERT_TRUE (waitForApp ([this]
-                             { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); }))
-        << "zenity's dialog did not close";
+    const auto dialogClosed = [this]
+    { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); };
+
+    // On a busy machine GTK 4's dialog has been seen to stay open after Return, most likely
+    // as its completion came after it was deleted and ended the folder's name with a slash,
+    // so that Return opened the folder instead of choosing it: a second Return chooses the
+    // folder shown. What comes back is checked below, exactly, either way.
+    if (! waitForApp (dialogClosed, 10s))
+    {
+        testsupport::focusWindow (display.connection(), dialog);
+        xdotool ({ "key", "Return" });
+    }
+
+    ASSERT_TRUE (waitForApp (dialogClosed, 20s)) << "zenity's dialog did not close";
     letAppRun (500ms);
 
     clickAt (createButton);
@@ -1022,7 +1034,7 @@ TEST_F (RealZenity, AFolderWhoseNameIsNotUtf8GetsTheWarningAndNoSecondDialog)
     ASSERT_NE (dialog, 0u) << "zenity's dialog did not appear";
     const auto nothingChosen = testsupport::captureWindow (display.connection(), dialog);
     xdotool ({ "mousemove", std::to_string (firstRow.x), std::to_string (firstRow.y), "click", "1" });
-    waitForDrawnDialog (dialog, nothingChosen);
+    waitForDrawnDialog (dialog, "the click on the first row", nothingChosen);
     clickOk();
 
     const auto warning = waitForMessageBox();
@@ -1058,8 +1070,17 @@ TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImm
     letAppRun (500ms);
 
     EXPECT_NE (parentAndStateOf (standIns->openerPid()).first, app->processId()) << "xdg-open is still a child of the program";
-    EXPECT_EQ (threadsOfApp(), threadsBefore) << "a thread was left behind";
-    EXPECT_EQ (zombieChildrenOfApp(), 0);
+
+    // The launch's own short-lived thread and child can end a moment late on a busy machine:
+    // one that ends late is fine, one left behind is the fault.
+    EXPECT_TRUE (waitForApp ([&]
+                             { return threadsOfApp() == threadsBefore; },
+                             5s))
+        << "a thread was left behind: " << threadsOfApp() << " threads, " << threadsBefore << " before";
+    EXPECT_TRUE (waitForApp ([this]
+                             { return zombieChildrenOfApp() == 0; },
+                             5s))
+        << zombieChildrenOfApp() << " zombie children were never reaped";
 
     const auto closing = std::chrono::steady_clock::now();
     closeAppExpectingStatusZero();

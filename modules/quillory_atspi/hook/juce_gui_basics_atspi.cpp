@@ -20,7 +20,10 @@
 
 // What JUCE 7 and JUCE 8 name differently: the events a component reports of itself, and
 // the backend function that hears them. JUCE 8 also asks the backend whether any screen
-// reader listens. Nothing else in the hook differs between the two.
+// reader listens. Nothing else in the hook differs between the two. Beyond the hook, the one
+// difference the module meets is a ComboBox's title: JUCE 7's handler gives the item shown,
+// JUCE 8's the box's own title, empty unless set; model/Mapping.cpp names an untitled combo
+// box by the item it shows under both.
 #if JUCE_MAJOR_VERSION >= 8
     #define QUILLORY_ATSPI_INTERNAL_EVENT juce::detail::AccessibilityHelpers::Event
     #define QUILLORY_ATSPI_INTERNAL_NOTIFY detail::AccessibilityHelpers::notifyAccessibilityEvent

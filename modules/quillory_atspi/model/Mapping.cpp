@@ -332,10 +332,19 @@ namespace atspi
     {
         const auto title = handler.getTitle();
 
-        if (title.isNotEmpty() || ! isWindow (handler))
+        if (title.isNotEmpty())
             return title;
 
-        return handler.getComponent().getName();
+        // Without a title, a window is named by its component, and a combo box, as GTK names
+        // one, by the item it shows (what JUCE 7's handler gives as its title).
+        if (isWindow (handler))
+            return handler.getComponent().getName();
+
+        if (handler.getRole() == juce::AccessibilityRole::comboBox)
+            if (auto* value = handler.getValueInterface())
+                return value->getCurrentValueAsString();
+
+        return {};
     }
 
     bool isFocused (const juce::AccessibilityHandler& handler)
