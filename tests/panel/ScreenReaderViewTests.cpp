@@ -378,7 +378,7 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
 
     // A screen reader speaks the focused selector with its value: the new note is told first.
     const auto valueTold = positionOf (events, selector, "PropertyChange");
-    EXPECT_EQ (valueTold >= 0, GetParam().noteTaken != 60.0);
+    EXPECT_EQ (valueTold >= 0, juce::roundToInt (GetParam().noteTaken) != 60);
 
     if (valueTold >= 0)
         EXPECT_LT (valueTold, positionOf (events, selector, "Focus"));

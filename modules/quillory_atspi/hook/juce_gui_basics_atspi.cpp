@@ -20,7 +20,8 @@
 
 // What JUCE 7 and JUCE 8 name differently: the events a component reports of itself, and
 // the backend function that hears them. JUCE 8 also asks the backend whether any screen
-// reader listens. Nothing else in the hook differs between the two. Beyond the hook, the one
+// reader listens (and, as the event hook below claims juce_gui_extra's place, for that
+// module's system notifications). Nothing else in the hook differs between the two. Beyond the hook, the one
 // difference the module meets is a ComboBox's title: JUCE 7's handler gives the item shown,
 // JUCE 8's the box's own title, empty unless set; model/Mapping.cpp names an untitled combo
 // box by the item it shows under both.
@@ -235,6 +236,10 @@ namespace juce
     }
 
 #if QUILLORY_ATSPI_ASKS_FOR_CLIENTS
+    // JUCE 8 posts system notifications through juce_gui_extra, which the event hook stands
+    // in for here; without gui_extra JUCE posts none, and neither does this.
+    void privatePostSystemNotification (const String&, const String&) {}
+
     bool AccessibilityHandler::areAnyAccessibilityClientsActive()
     {
         return atspi::nativeListener != nullptr;
