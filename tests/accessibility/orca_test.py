@@ -23,6 +23,9 @@ import unittest
 import screen_reader_test as base
 from screen_reader_test import wait_until
 
+# The role as Orca speaks it: at-spi2-core 2.56 (Debian 13) calls a push button "button".
+BUTTON = "(push )?button"
+
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{", re.DOTALL)
 
 
@@ -238,7 +241,7 @@ class WithOrcaRunning(OrcaTest):
         # Something is heard at once: the window, then what has the focus.
         self.hear("Quillory frame")
 
-        self.hear("Browse push button", keys=["Tab"])
+        self.hear("Browse " + BUTTON, keys=["Tab"])
 
         # Flat review reaches the painted heading and copyright line: the current line, then
         # line by line up to the heading, then down to the notice (the keypad with Num Lock off:
@@ -249,7 +252,7 @@ class WithOrcaRunning(OrcaTest):
 
         # Where am I (KP_Enter) is Orca's: it speaks the button, and the button is not pressed.
         where = self.hear("Browse", keys=["KP_Enter"])
-        self.assertIn("push button", " ".join(where))
+        self.assertRegex(" ".join(where), BUTTON)
         self.assertEqual(self.program.calls_of("zenity"), [], "KP_Enter pressed Browse")
 
         # Read title (Insert+KP_Enter) and the time (Insert+T) are Orca's too.
@@ -271,22 +274,22 @@ class WithOrcaRunning(OrcaTest):
         self.hear("64", keys=["Return"])
 
         # Each message is heard once, then its OK button; closed, the focus is back on Create.
-        self.hear("Create push button", keys=["Tab"])
-        created = self.hear("alert Quillory", "Created preset with 2 samples", "OK push button", keys=["space"])
+        self.hear("Create " + BUTTON, keys=["Tab"])
+        created = self.hear("alert Quillory", "Created preset with 2 samples", "OK " + BUTTON, keys=["space"])
         self.assertEqual(self.count("Created preset with 2 samples", created), 1, created)
-        self.hear("Create push button", keys=["Return"])
+        self.hear("Create " + BUTTON, keys=["Return"])
 
         # Help's text, once.
-        self.hear("Help push button", keys=["Tab", "Tab", "Tab"])
-        helped = self.hear("alert Quillory", "Browse to a folder containing a collection of audio files", "OK push button", keys=["space"])
+        self.hear("Help " + BUTTON, keys=["Tab", "Tab", "Tab"])
+        helped = self.hear("alert Quillory", "Browse to a folder containing a collection of audio files", "OK " + BUTTON, keys=["space"])
         self.assertEqual(self.count("Browse to a folder containing a collection", helped), 1, helped)
-        self.hear("Help push button", keys=["Return"])
+        self.hear("Help " + BUTTON, keys=["Return"])
 
 
 class WithOrcaAndTheRealChooser(OrcaTest):
     def test_when_debians_zenity_closes_orca_speaks_the_focused_control_again(self):
         self.hear("Quillory frame")
-        self.hear("Browse push button", keys=["Tab"])
+        self.hear("Browse " + BUTTON, keys=["Tab"])
 
         # Debian's own zenity in place of the stand-in.
         os.remove(os.path.join(self.program.bin, "zenity"))
@@ -295,7 +298,7 @@ class WithOrcaAndTheRealChooser(OrcaTest):
         if not wait_until(lambda: self.zenity_window() is not None, 30):
             self.fail("zenity's dialog never opened; Orca said %r" % self.new_speech())
 
-        self.hear("Browse push button", keys=["Escape"], timeout=30)
+        self.hear("Browse " + BUTTON, keys=["Escape"], timeout=30)
 
     @staticmethod
     def zenity_window():
@@ -310,7 +313,7 @@ class WithOrcaStartedLater(OrcaTest):
         self.desktop.start_orca()
         self.heard = 0
         self.hear("Screen reader on", "Quillory frame")
-        self.hear("Browse push button", keys=["Tab"])
+        self.hear("Browse " + BUTTON, keys=["Tab"])
         self.hear("Browse", keys=["KP_Enter"])
         self.assertEqual(self.program.calls_of("zenity"), [], "KP_Enter pressed Browse")
 
