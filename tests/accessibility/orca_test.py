@@ -137,13 +137,7 @@ class OrcaDesktop:
         subprocess.run(["pkill", "-KILL", "-f", "--", "--socket-path " + os.environ["XDG_RUNTIME_DIR"]])
 
         for process in reversed(self.processes):
-            process.terminate()
-
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            base.stop_process(process, 10)
 
 
 class OrcaTest(unittest.TestCase):

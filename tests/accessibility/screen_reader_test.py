@@ -51,6 +51,17 @@ def wait_until(condition, timeout=15.0, pump=None):
         time.sleep(0.05)
 
 
+def stop_process(process, grace):
+    """Asks the process to end, and ends it if it has not within grace seconds."""
+    process.terminate()
+
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Desktop:
     """A virtual display, with the accessibility bus and its registry on the session bus."""
 
@@ -96,13 +107,7 @@ class Desktop:
 
     def close(self):
         for process in (self.launcher, self.xvfb):
-            process.terminate()
-
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            stop_process(process, 5)
 
 
 class Program:
