@@ -2,6 +2,7 @@
 #include "PanelChildren.h"
 #include "QuietDesktop.h"
 #include "WebAddresses.h"
+#include "WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,9 @@ namespace
             window.addToDesktop (0);
             window.setVisible (true);
 
-            for (int i = 0; i < 100 && ! windowHasFocus(); ++i)
-            {
-                if (auto* peer = panel.getPeer())
-                    peer->grabFocus();
-
-                runMessageLoop (20);
-            }
-
-            ASSERT_TRUE (windowHasFocus()) << "the panel's window did not get the focus";
+            ASSERT_TRUE (paneltest::focusWindowOf (window)) << "the panel's window did not get the focus";
             panel.grabKeyboardFocus();
             runMessageLoop (20);
-        }
-
-        bool windowHasFocus() const
-        {
-            auto* peer = panel.getPeer();
-            return peer != nullptr && peer->isFocused();
         }
 
         void press (const juce::KeyPress& key)

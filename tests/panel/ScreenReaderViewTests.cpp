@@ -4,6 +4,7 @@
 #include "DialogComponent.h"
 #include "PanelChildren.h"
 #include "QuietDesktop.h"
+#include "WindowFocus.h"
 
 #include <quillory_atspi/hook/NativeAccessibility.h>
 #include <quillory_atspi/model/ObjectTree.h>
@@ -34,13 +35,10 @@ namespace
             window.setUsingNativeTitleBar (true);
             window.setContentNonOwned (&panel, true);
             window.setVisible (true);
-
-            for (int i = 0; i < 100 && ! window.getPeer()->isFocused(); ++i)
-            {
-                window.getPeer()->grabFocus();
-                runMessageLoop (20);
-            }
+            focused = paneltest::focusWindowOf (window);
         }
+
+        void SetUp() override { ASSERT_TRUE (focused) << "the panel's window did not get the focus"; }
 
         ~PanelInWindow() override
         {
@@ -82,6 +80,7 @@ namespace
         DialogComponent panel { quietDesktop() };
         juce::DocumentWindow window { "Quillory", juce::Colours::black, juce::DocumentWindow::allButtons };
         atspi::ObjectTree tree;
+        bool focused = false;
     };
 
     struct ControlCase

@@ -82,7 +82,7 @@ namespace atspi
         JUCE reads X events when its connection's socket turns readable. A call that waits for
         the X server's answer (as reading a window's state for a screen reader does) can move
         events that came meanwhile into Xlib's own queue, where they would wait for the next
-        event to arrive; this sends one, so that they are taken at once.
+        event to arrive; this sends one, so that they are taken at once. True if any waited.
     */
-    void wakeForQueuedWindowEvents();
+    bool wakeForQueuedWindowEvents();
 } // namespace atspi

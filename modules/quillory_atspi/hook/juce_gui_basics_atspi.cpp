@@ -165,19 +165,19 @@ namespace atspi
         }
     } // namespace
 
-    void wakeForQueuedWindowEvents()
+    bool wakeForQueuedWindowEvents()
     {
         auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
         auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 
         if (display == nullptr || juce::juce_messageWindowHandle == 0)
-            return;
+            return false;
 
         const juce::XWindowSystemUtilities::ScopedXLock xLock;
         auto* x11 = juce::X11Symbols::getInstance();
 
         if (x11->xEventsQueued (display, QueuedAlready) == 0)
-            return;
+            return false;
 
         // JUCE's event loop takes every queued event once the socket wakes it, and ignores
         // this one, which is for its own message window.
@@ -187,6 +187,7 @@ namespace atspi
         wake.xclient.format = 32;
         x11->xSendEvent (display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
         x11->xFlush (display);
+        return true;
     }
 } // namespace atspi
 
