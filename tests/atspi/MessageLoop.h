@@ -5,10 +5,11 @@
 namespace atspitest
 {
     /** Runs JUCE's message loop on this, the message thread, until the condition holds or the
-        timeout passes; returns whether it held.
+        timeout passes; returns whether it held. The condition is looked at after each step of
+        the loop, so a short step tells sooner when it came.
     */
     template <typename Condition>
-    bool runLoopUntil (Condition condition, int timeoutMilliseconds = 10000)
+    bool runLoopUntil (Condition condition, double timeoutMilliseconds = 10000.0, int stepMilliseconds = 5)
     {
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
 
@@ -17,7 +18,7 @@ namespace atspitest
             if (juce::Time::getMillisecondCounterHiRes() > deadline)
                 return false;
 
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (stepMilliseconds);
         }
 
         return true;

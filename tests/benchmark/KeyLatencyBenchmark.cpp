@@ -4,6 +4,8 @@
 // with none (no session bus), it goes straight to the window. scripts/measure-key-latency.sh
 // runs it both ways on a desktop with Orca.
 
+#include "../atspi/MessageLoop.h"
+
 #include <quillory_atspi/quillory_atspi.h>
 
 #include <benchmark/benchmark.h>
@@ -17,20 +19,11 @@
 
 namespace
 {
+    // The condition is looked at each millisecond, so that the time measured is the key's.
     template <typename Condition>
     bool runLoopUntil (Condition condition, double timeoutMilliseconds)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-
-        return true;
+        return atspitest::runLoopUntil (condition, timeoutMilliseconds, 1);
     }
 
     class TypingWindow : public juce::Component
