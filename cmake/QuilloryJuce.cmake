@@ -23,45 +23,99 @@ if (JUCE_VERSION VERSION_LESS 8)
     target_compile_definitions (quillory_config INTERFACE JUCE_DISPLAY_SPLASH_SCREEN=0)
 endif()
 
-# Two fixes of our own, for JUCE 7.0.5 and 8.0.6 alike, each to one file of a module that is
-# compiled from a copy with the patch applied, made once per build folder and again when the
-# patch or the JUCE it copies changes (the stamp names JUCE's module folder and version); the
-# headers everyone else includes are the same in both copies:
+# Fixes of our own, for JUCE 7.0.5 and 8.0.6 alike. A module with one is compiled from a copy
+# with its patches applied, made once per build folder and again when a patch or the JUCE it
+# copies changes (the stamp names JUCE's module folder and version); the headers everyone
+# else includes are the same in both copies. Each patch changes one file, named here by its
+# JUCE 7 and its JUCE 8 name; a patch whose name ends in -juce7.patch or -juce8.patch is for
+# that version alone (where the two versions' code differs too much for one patch).
 # - juce_core: the directory iterator on Linux decodes every name as UTF-8 without a bound, so
 #   a name that is not valid UTF-8 reads past its end (JUCE's own folder dialog lists folders
 #   with it);
 # - juce_events: the Linux event loop keeps the callbacks of one turn in a single list, which
 #   a modal loop run from one of them (a message box, the folder chooser) clears and refills
 #   while the outer turn still walks it, so the program can crash once the modal loop is over.
-# The result is the folder that holds the patched module.
-function (quillory_patched_juce_module modulePath module patchName juce7File juce8File result)
-    set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/${patchName})
+set (quillory_juce_patches
+    "juce_core|juce_core-directory-names-not-utf8.patch|native/juce_linux_CommonFile.cpp|native/juce_CommonFile_linux.cpp"
+    "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp")
+
+# The patches of the module for this JUCE version, each as "patch|file".
+function (quillory_juce_module_patches module result)
+    set (patches)
+
+    foreach (entry IN LISTS quillory_juce_patches)
+        string (REPLACE "|" ";" fields "${entry}")
+        list (GET fields 0 patchModule)
+        list (GET fields 1 patchName)
+
+        if (NOT patchModule STREQUAL module)
+            continue()
+        endif()
+
+        string (REGEX MATCH "^[0-9]+" major ${JUCE_VERSION})
+        if (patchName MATCHES "-juce([0-9]+)\\.patch$" AND NOT CMAKE_MATCH_1 STREQUAL major)
+            continue()
+        endif()
+
+        if (JUCE_VERSION VERSION_LESS 8)
+            list (GET fields 2 file)
+        else()
+            list (GET fields 3 file)
+        endif()
+
+        list (APPEND patches "${patchName}|${file}")
+    endforeach()
+
+    set (${result} ${patches} PARENT_SCOPE)
+endfunction()
+
+# The folder that holds the module to compile: JUCE's own, or the patched copy.
+function (quillory_patched_juce_module modulePath module result)
+    quillory_juce_module_patches (${module} patches)
+
+    if (NOT patches)
+        set (${result} ${modulePath} PARENT_SCOPE)
+        return()
+    endif()
+
     set (copy ${CMAKE_BINARY_DIR}/juce-patched/${module})
     set (stamp ${copy}/${module}.patched)
-    set (copied "${modulePath} ${JUCE_VERSION}")
-    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch})
+    set (copied "${modulePath} ${JUCE_VERSION} ${patches}")
 
     set (stamped "")
+    set (stale FALSE)
     if (EXISTS ${stamp})
         file (READ ${stamp} stamped)
     endif()
 
-    if (NOT stamped STREQUAL copied OR ${patch} IS_NEWER_THAN ${stamp})
+    foreach (entry IN LISTS patches)
+        string (REPLACE "|" ";" fields "${entry}")
+        list (GET fields 0 patchName)
+        set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/${patchName})
+        set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch})
+
+        if (${patch} IS_NEWER_THAN ${stamp})
+            set (stale TRUE)
+        endif()
+    endforeach()
+
+    if (NOT stamped STREQUAL copied OR stale)
         find_program (QUILLORY_PATCH patch REQUIRED)
         file (REMOVE_RECURSE ${copy})
         file (COPY ${modulePath}/${module} DESTINATION ${copy})
 
-        # The same change, to the file's JUCE 7 or JUCE 8 name.
-        set (patched ${module}/${juce7File})
-        if (NOT EXISTS ${copy}/${patched})
-            set (patched ${module}/${juce8File})
-        endif()
+        foreach (entry IN LISTS patches)
+            string (REPLACE "|" ";" fields "${entry}")
+            list (GET fields 0 patchName)
+            list (GET fields 1 file)
+            set (patch ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/${patchName})
 
-        execute_process (COMMAND ${QUILLORY_PATCH} --quiet --forward -p1 -d ${copy} ${patched} -i ${patch}
-                         RESULT_VARIABLE failed)
-        if (failed)
-            message (FATAL_ERROR "Cannot apply ${patch} to JUCE's ${module} in ${modulePath}")
-        endif()
+            execute_process (COMMAND ${QUILLORY_PATCH} --quiet --forward -p1 -d ${copy} ${module}/${file} -i ${patch}
+                             RESULT_VARIABLE failed)
+            if (failed)
+                message (FATAL_ERROR "Cannot apply ${patch} to JUCE's ${module} in ${modulePath}")
+            endif()
+        endforeach()
 
         file (WRITE ${stamp} "${copied}")
     endif()
@@ -108,15 +162,8 @@ function (quillory_add_juce_library target)
 
     foreach (module IN LISTS ARGN)
         get_target_property (modulePath juce::${module} INTERFACE_JUCE_MODULE_PATH)
-        set (sourcePath ${modulePath})
 
-        if (module STREQUAL "juce_core")
-            quillory_patched_juce_module (${modulePath} juce_core juce_core-directory-names-not-utf8.patch
-                                          native/juce_linux_CommonFile.cpp native/juce_CommonFile_linux.cpp sourcePath)
-        elseif (module STREQUAL "juce_events")
-            quillory_patched_juce_module (${modulePath} juce_events juce_events-nested-dispatch.patch
-                                          native/juce_linux_Messaging.cpp native/juce_Messaging_linux.cpp sourcePath)
-        endif()
+        quillory_patched_juce_module (${modulePath} ${module} sourcePath)
 
         quillory_juce_module_sources (${sourcePath} ${module} moduleSources)
 
