@@ -34,10 +34,25 @@ endif()
 #   with it);
 # - juce_events: the Linux event loop keeps the callbacks of one turn in a single list, which
 #   a modal loop run from one of them (a message box, the folder chooser) clears and refills
-#   while the outer turn still walks it, so the program can crash once the modal loop is over.
+#   while the outer turn still walks it, so the program can crash once the modal loop is over;
+# - juce_graphics: the Linux font list opens and parses every font file of every font folder
+#   before the first character is drawn, which takes the better part of a second on a desktop
+#   with many fonts; it is taken from fontconfig's cache instead, and a file is opened only to
+#   draw with it. JUCE 8 compiles fontconfig in already, JUCE 7 is linked with it here;
+# - juce_events and juce_gui_basics: Xlib reads every event that has come in into a queue of
+#   its own whenever it waits for a reply (a timer's or a paint's), where the event loop, which
+#   waits on the display's socket, leaves them until another event arrives: a close request
+#   sent while the first picture is drawn was never handled. The event loop now calls the X11
+#   code before it waits, which wakes it for such events. The X11 code also makes the window
+#   manager's protocol atoms where no window manager has made them yet, so that one started
+#   later can close the window.
 set (quillory_juce_patches
     "juce_core|juce_core-directory-names-not-utf8.patch|native/juce_linux_CommonFile.cpp|native/juce_CommonFile_linux.cpp"
-    "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp")
+    "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
+    "juce_events|juce_events-wake-before-sleep.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
+    "juce_graphics|juce_graphics-fonts-from-fontconfig-juce7.patch|native/juce_freetype_Fonts.cpp|"
+    "juce_graphics|juce_graphics-fonts-from-fontconfig-juce8.patch||native/juce_Fonts_freetype.cpp"
+    "juce_gui_basics|juce_gui_basics-x11-events-left-in-queue.patch|native/x11/juce_linux_XWindowSystem.cpp|native/juce_XWindowSystem_linux.cpp")
 
 # The patches of the module for this JUCE version, each as "patch|file".
 function (quillory_juce_module_patches module result)
@@ -169,9 +184,11 @@ function (quillory_add_juce_library target)
 
         # JUCE has no accessibility backend on Linux: there gui_basics is compiled through
         # the screen-reader module's hook.
+        # The hook includes <juce_gui_basics/juce_gui_basics.cpp>, from the patched copy.
         if (module STREQUAL "juce_gui_basics")
-            quillory_atspi_gui_basics_source (${modulePath} hookSource)
+            quillory_atspi_gui_basics_source (${sourcePath} hookSource)
             list (TRANSFORM moduleSources REPLACE "^.*/juce_gui_basics\\.cpp$" ${hookSource})
+            set_source_files_properties (${hookSource} PROPERTIES INCLUDE_DIRECTORIES ${sourcePath})
         endif()
 
         target_sources (${target} PRIVATE ${moduleSources})
@@ -179,6 +196,12 @@ function (quillory_add_juce_library target)
         quillory_juce_module_options (${module} options)
         if (options)
             set_source_files_properties (${moduleSources} PROPERTIES COMPILE_OPTIONS "${options}")
+        endif()
+
+        if (module STREQUAL "juce_graphics" AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND JUCE_VERSION VERSION_LESS 8)
+            find_package (PkgConfig REQUIRED)
+            pkg_check_modules (QUILLORY_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+            target_link_libraries (${target} PUBLIC PkgConfig::QUILLORY_FONTCONFIG)
         endif()
 
         foreach (requirement INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
