@@ -11,6 +11,8 @@ packages=(
     fonts-dejavu-core fontconfig
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxml2-dev
+    # which files a program opens (the start-up tests)
+    strace
     # a virtual display, input and screenshots for the window tests
     xvfb xdotool x11-utils imagemagick
     # the real folder choosers and window managers the window tests drive
