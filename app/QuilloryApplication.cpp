@@ -4,6 +4,7 @@
 #include "DialogComponent.h"
 #include "NativeWindow.h"
 #include "QuilloryBinaryData.h"
+#include "WindowBackground.h"
 
 QuilloryApplication::~QuilloryApplication()
 {
@@ -84,7 +85,38 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
 
     NativeWindow::setUtf8Title (*this);
     NativeWindow::placeClientAreaAtItsBounds (*this);
+    drawFirstPictureAhead();
     setVisible (true);
+}
+
+void QuilloryApplication::MainWindow::drawFirstPictureAhead()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    // Drawn before the window is mapped, with the typeface, its glyphs and the logo loaded on
+    // the way: the server shows it in the window's place until the window's own first paint,
+    // so the window is never seen black.
+    const auto scale = (float) (peer->getPlatformScaleFactor() * getDesktopScaleFactor());
+    WindowBackground::showUntilPainted (*this, createComponentSnapshot (getLocalBounds(), true, scale));
+    backgroundToClear = true;
+}
+
+void QuilloryApplication::MainWindow::paint (juce::Graphics& g)
+{
+    DocumentWindow::paint (g);
+
+    if (! backgroundToClear)
+        return;
+
+    // After this paint has reached the screen.
+    backgroundToClear = false;
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<MainWindow> (this)]
+                                     {
+                                         if (window != nullptr)
+                                             WindowBackground::clear (*window); });
 }
 
 void QuilloryApplication::MainWindow::centreOnPrimaryDisplay()

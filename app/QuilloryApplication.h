@@ -36,12 +36,20 @@ public:
         */
         void resized() override;
 
+        /** Paints the window's background, and lets the server's picture of it go once the
+            first paint is done.
+        */
+        void paint (juce::Graphics& g) override;
+
     protected:
         /** Tells the window manager that the window can be resized and maximised. */
         int getDesktopWindowStyleFlags() const override;
 
     private:
         void centreOnPrimaryDisplay();
+        void drawFirstPictureAhead();
+
+        bool backgroundToClear = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
