@@ -148,6 +148,19 @@ TEST_F (StartUp, OpensNoneOfTheFontsItDoesNotDrawWith)
         << "a font of the fixture was opened at start-up";
 }
 
+// The server shows the first picture in the window's place from the start, not black until
+// the program's first paint.
+TEST_F (StartUp, TheWindowShowsItsPictureFromTheMomentItIsMapped)
+{
+    mainWindow = startWithoutWaitingForThePicture ({});
+    ASSERT_NE (mainWindow, 0u) << "no single window titled Quillory was mapped";
+    const auto firstLook = testsupport::captureWindow (display.connection(), mainWindow);
+    ASSERT_EQ (testsupport::waitForSettledWindow (display.connection(), "Quillory"), mainWindow) << "the window was never painted";
+
+    EXPECT_TRUE (firstLook == captureSettledWindow()) << "the window first showed another picture than its own";
+    closeAppExpectingStatusZero();
+}
+
 namespace
 {
     struct CloseMoment
