@@ -38,7 +38,9 @@ endif()
 # - juce_graphics: the Linux font list opens and parses every font file of every font folder
 #   before the first character is drawn, which takes the better part of a second on a desktop
 #   with many fonts; it is taken from fontconfig's cache instead, and a file is opened only to
-#   draw with it. JUCE 8 compiles fontconfig in already, JUCE 7 is linked with it here;
+#   draw with it. JUCE 8 compiles fontconfig in already, JUCE 7 is linked with it here. Where
+#   none of the sans-serif faces JUCE looks for is installed, the default is fontconfig's
+#   "sans-serif", not the first name with "Sans" in it;
 # - juce_events and juce_gui_basics: Xlib reads every event that has come in into a queue of
 #   its own whenever it waits for a reply (a timer's or a paint's), where the event loop, which
 #   waits on the display's socket, leaves them until another event arrives: a close request
@@ -52,6 +54,7 @@ set (quillory_juce_patches
     "juce_events|juce_events-wake-before-sleep.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
     "juce_graphics|juce_graphics-fonts-from-fontconfig-juce7.patch|native/juce_freetype_Fonts.cpp|"
     "juce_graphics|juce_graphics-fonts-from-fontconfig-juce8.patch||native/juce_Fonts_freetype.cpp"
+    "juce_graphics|juce_graphics-default-sans-from-fontconfig.patch|native/juce_linux_Fonts.cpp|native/juce_Fonts_linux.cpp"
     "juce_gui_basics|juce_gui_basics-x11-events-left-in-queue.patch|native/x11/juce_linux_XWindowSystem.cpp|native/juce_XWindowSystem_linux.cpp")
 
 # The patches of the module for this JUCE version, each as "patch|file".

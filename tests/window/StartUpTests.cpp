@@ -25,6 +25,27 @@ namespace
         return content.str();
     }
 
+    /** A folder of the test's own, removed with everything in it afterwards. */
+    struct TempDirectory
+    {
+        explicit TempDirectory (const std::string& name)
+            : path (fs::temp_directory_path() / (name + "-" + std::to_string (getpid())))
+        {
+            fs::create_directories (path);
+        }
+
+        ~TempDirectory()
+        {
+            std::error_code ignored;
+            fs::remove_all (path, ignored);
+        }
+
+        TempDirectory (const TempDirectory&) = delete;
+        TempDirectory& operator= (const TempDirectory&) = delete;
+
+        const fs::path path;
+    };
+
     /** Thousands of font files that the program may find, as a desktop with many fonts has:
         links to a face the panel never draws with, in the user's own font folder, which both
         fontconfig and a scan of fonts.conf's folders read, and fontconfig's cache of them in
@@ -53,12 +74,6 @@ namespace
             cacheMade = std::system (command.c_str()) == 0;
         }
 
-        ~ManyFonts()
-        {
-            std::error_code ignored;
-            fs::remove_all (root, ignored);
-        }
-
         /** Settings that show the program these fonts as its own. */
         std::vector<std::string> environment() const
         {
@@ -78,7 +93,8 @@ namespace
         fs::path fontFolder() const { return root / "data" / "fonts"; }
         fs::path configFile() const { return root / "fonts.conf"; }
 
-        const fs::path root = fs::temp_directory_path() / ("quillory-fonts-" + std::to_string (getpid()));
+        const TempDirectory folder { "quillory-fonts" };
+        const fs::path root = folder.path;
         bool cacheMade = false;
     };
 
@@ -120,6 +136,27 @@ namespace
             return found.size() == 1 ? found.front() : 0;
         }
 
+        /** Runs the program to its first picture and closes it; returns the files it opened, as
+            strace logged them, from every thread.
+        */
+        std::string filesOpenedByARun (std::vector<std::string> environment, const fs::path& trace)
+        {
+            environment.push_back ("DISPLAY=" + display.name());
+            const std::vector<std::string> arguments { "-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), testsupport::programUnderTest (QUILLORY_APP_PATH) };
+            app = std::make_unique<testsupport::ChildProgram> ("/usr/bin/strace", arguments, environment, errorLog.string());
+
+            if (! app->started())
+                return {};
+
+            mainWindow = testsupport::waitForSettledWindow (display.connection(), "Quillory");
+            EXPECT_NE (mainWindow, 0u) << "no single window titled Quillory was painted";
+
+            if (mainWindow != 0)
+                closeAppExpectingStatusZero();
+
+            return readWhole (trace);
+        }
+
         static std::unique_ptr<ManyFonts> fonts;
     };
 
@@ -130,22 +167,38 @@ namespace
 // panel draws with is opened before the first picture.
 TEST_F (StartUp, OpensNoneOfTheFontsItDoesNotDrawWith)
 {
-    const auto trace = fonts->root / "opened-files.log";
-    auto environment = fonts->environment();
-    environment.push_back ("DISPLAY=" + display.name());
+    const auto opened = filesOpenedByARun (fonts->environment(), fonts->root / "opened-files.log");
 
-    // strace runs the program and logs every file it opens, in every thread.
-    const std::vector<std::string> arguments { "-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), testsupport::programUnderTest (QUILLORY_APP_PATH) };
-    app = std::make_unique<testsupport::ChildProgram> ("/usr/bin/strace", arguments, environment, errorLog.string());
-    ASSERT_TRUE (app->started());
-    mainWindow = testsupport::waitForSettledWindow (display.connection(), "Quillory");
-    ASSERT_NE (mainWindow, 0u) << "no single window titled Quillory was painted";
-    closeAppExpectingStatusZero();
-
-    const auto opened = readWhole (trace);
     ASSERT_NE (opened.find ("openat("), std::string::npos) << "strace logged no file opened";
     EXPECT_EQ (opened.find (fonts->fontFolder().string() + "/fixture-"), std::string::npos)
         << "a font of the fixture was opened at start-up";
+}
+
+// Without any of the sans-serif faces JUCE looks for, the panel draws with the face fontconfig
+// gives for "sans-serif", here a serif face that a configuration of the test's own prefers,
+// rather than with the first installed face whose name holds "Sans" (DejaVu Sans Mono).
+TEST_F (StartUp, WithoutAnyUsualSansSerifFaceItDrawsWithFontconfigsChoice)
+{
+    const TempDirectory folder { "quillory-sans" };
+    const auto& root = folder.path;
+    fs::create_directories (root / "fonts");
+    fs::create_symlink (fixtureFace, root / "fonts" / "serif.ttf");
+    fs::create_symlink ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", root / "fonts" / "mono.ttf");
+
+    std::ofstream (root / "fonts.conf") << "<?xml version=\"1.0\"?>\n"
+                                           "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                           "<fontconfig>\n"
+                                        << "  <dir>" << (root / "fonts").string() << "</dir>\n"
+                                        << "  <cachedir>" << (root / "cache").string() << "</cachedir>\n"
+                                        << "  <alias binding=\"strong\"><family>sans-serif</family><prefer><family>DejaVu Serif</family></prefer></alias>\n"
+                                           "</fontconfig>\n";
+    const auto setting = "FONTCONFIG_FILE=" + (root / "fonts.conf").string();
+    ASSERT_EQ (std::system (("env '" + setting + "' fc-cache >/dev/null 2>&1").c_str()), 0);
+
+    const auto opened = filesOpenedByARun ({ setting }, root / "opened-files.log");
+
+    EXPECT_NE (opened.find ((root / "fonts" / "serif.ttf").string()), std::string::npos) << "fontconfig's sans-serif face was not drawn with";
+    EXPECT_EQ (opened.find ((root / "fonts" / "mono.ttf").string()), std::string::npos) << "the monospaced face was drawn with";
 }
 
 // The server shows the first picture in the window's place from the start, not black until
