@@ -4,8 +4,9 @@
 #include "StopSignals.h"
 
 #if JUCE_WINDOWS
-    #include <shellapi.h>
     #include <windows.h>
+
+    #include <shellapi.h> // after windows.h, which it needs
 #else
     #include <cerrno>
     #include <unistd.h>

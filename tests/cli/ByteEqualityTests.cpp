@@ -101,3 +101,30 @@ INSTANTIATE_TEST_SUITE_P (
     testing::ValuesIn (sameFolderCases()),
     [] (const testing::TestParamInfo<SameFolder>& param)
     { return "case" + std::to_string (param.index); });
+
+// The same folder as tests/windows/check-cli-wine.sh makes, whose preset quillory-cli.exe must
+// write under Wine.
+TEST (QuilloryCli, NamesBeyondAsciiGiveTheGoldenPresetAsTheGeneratorDoes)
+{
+    using realfolders::Kind;
+    const SameFolder folder { "names beyond ASCII",
+                              "Klänge",
+                              { { Kind::riffSample, "Flöte C4.wav" },
+                                { Kind::riffSample, "Ça ira.aif" },
+                                { Kind::riffSample, "日本の鐘.wav" },
+                                { Kind::riffSample, "R&B 'live'.wav" },
+                                { Kind::riffSample, "Ünïcödé 🎹.aiff" } } };
+    ScopedTempFolder windowRoot, cliRoot;
+    const juce::File windowFolder (juce::String::fromUTF8 (makeFolder (windowRoot.root, folder).c_str()));
+    const juce::File cliFolder (juce::String::fromUTF8 (makeFolder (cliRoot.root, folder).c_str()));
+
+    RecordingEffects recording (presetFileFor (windowFolder));
+    generatePreset (windowFolder, 60, presetTemplateText, recording.effects());
+    const auto result = runCli ({ folder.folderName }, CliStart { cliRoot.root.getFullPathName().toStdString() });
+
+    const auto golden = bytesOf (juce::File (QUILLORY_GOLDEN_DIR).getChildFile ("non-ascii-names.dspreset"));
+    EXPECT_EQ (result.exitStatus, 0);
+    EXPECT_EQ (result.out, folder.folderName + ": Created preset with 5 samples.\n");
+    EXPECT_EQ (bytesOf (presetFileFor (windowFolder)), golden);
+    EXPECT_EQ (bytesOf (presetFileFor (cliFolder)), golden);
+}

@@ -13,6 +13,7 @@ setup="$1"
 exe="$2"
 version="$3"
 built_exe="$4"
+cli_exe="$5"
 wine=/usr/lib/wine/wine64
 wineserver="$(dirname "$wine")/wineserver"
 work="$(mktemp -d)"
@@ -66,6 +67,7 @@ has_crlf_lines_only() {
 expect_installed_in() {
     local folder="$1" windows_folder="$2"
     cmp -s "$folder/Quillory.exe" "$exe" || fail "Quillory.exe is missing from $folder or differs from the build"
+    cmp -s "$folder/quillory-cli.exe" "$cli_exe" || fail "quillory-cli.exe is missing from $folder or differs from the build"
     [ -f "$folder/LICENSE.txt" ] && has_crlf_lines_only "$folder/LICENSE.txt" || fail "no LICENSE.txt with CRLF line ends in $folder"
     [ -f "$folder/Uninstall.exe" ] || fail "no uninstaller in $folder"
     [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 3 ] || fail "$folder holds more than the program, its licence and the uninstaller"
@@ -81,7 +83,7 @@ expect_installed_in() {
     expect_value NoModify "0x1"
     expect_value NoRepair "0x1"
     local estimated=$(($(value_of EstimatedSize))) ours=0 file
-    for file in Quillory.exe LICENSE.txt Uninstall.exe; do
+    for file in Quillory.exe quillory-cli.exe LICENSE.txt Uninstall.exe; do
         ours=$((ours + $(stat -c %s "$folder/$file") / 1024))
     done
     [ "$estimated" -ge $((ours - 3)) ] && [ "$estimated" -le $((ours + 3)) ] \
@@ -128,6 +130,7 @@ expect_installed_in "$default_folder" 'C:\Program Files\Quillory'
 
 echo "the installed program"
 "$here/check-wine-window.sh" "$default_folder/Quillory.exe"
+[ "$("$wine" "$default_folder/quillory-cli.exe" --version 2>> "$work/wine.log")" = "quillory-cli 1.0.0" ] || fail "the installed quillory-cli.exe does not run"
 
 echo "installing again over it"
 run "$setup" /S || fail "installing again failed"
