@@ -6,6 +6,7 @@
 int main (int argc, char* argv[])
 {
     catchStopSignals();
+    useLineFeedsAsTheyAre();
 
     const auto arguments = programArguments (argc, argv);
     int status = exitSuccess;

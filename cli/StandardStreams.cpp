@@ -6,6 +6,9 @@
 #if JUCE_WINDOWS
     #include <windows.h>
 
+    #include <cstdio>
+    #include <fcntl.h>
+    #include <io.h>
     #include <shellapi.h> // after windows.h, which it needs
 #else
     #include <cerrno>
@@ -86,6 +89,12 @@ namespace
 } // namespace
 
 #if JUCE_WINDOWS
+void useLineFeedsAsTheyAre()
+{
+    _setmode (_fileno (stdout), _O_BINARY);
+    _setmode (_fileno (stderr), _O_BINARY);
+}
+
 std::vector<CommandLineArgument> programArguments (int, char*[])
 {
     std::vector<CommandLineArgument> arguments;
@@ -112,6 +121,10 @@ OutputChannel standardError()
     return channelFor (STD_ERROR_HANDLE);
 }
 #else
+void useLineFeedsAsTheyAre()
+{
+}
+
 std::vector<CommandLineArgument> programArguments (int argc, char* argv[])
 {
     std::vector<CommandLineArgument> arguments;

@@ -51,7 +51,10 @@ run 1 Missing Klänge
 grep -qF "Missing: This folder does not exist." "$work/err" || fail "no failure for the missing folder"
 grep -qF "Klänge: Created preset with 5 samples." "$work/out" || fail "the run did not go on after the missing folder"
 
+run 0 --version
+cmp -s "$work/out" <(printf 'quillory-cli 1.0.0\n') || fail "--version printed: $(od -c "$work/out" | head -n 3)"
+
 run 2 --first-note 6x Klänge
 grep -qF 'quillory-cli: --first-note takes a note number from 0 to 127, not "6x"' "$work/err" || fail "no usage error for note 6x"
 
-echo "quillory-cli.exe under Wine: the Linux program's bytes for names beyond ASCII, UTF-8 on a pipe, exit statuses 0, 1 and 2"
+echo "quillory-cli.exe under Wine: the Linux program's bytes for names beyond ASCII, UTF-8 and line feeds on a pipe, exit statuses 0, 1 and 2"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer: it carries the program's icon and a version record of its own.
 # Under Wine, in a prefix of its own: a silent install puts the files, the Start-menu
-# shortcut and the uninstall entry in place, and the installed program opens its window;
+# shortcut and the uninstall entry in place, and the installed programs run (the window opens);
 # installing again replaces it in place; /D= picks another folder, and one that holds
 # another program's files gets a Quillory folder of its own; a silent uninstall leaves
 # nothing of ours behind and every file of the user's where it was. The program installed
@@ -70,7 +70,7 @@ expect_installed_in() {
     cmp -s "$folder/quillory-cli.exe" "$cli_exe" || fail "quillory-cli.exe is missing from $folder or differs from the build"
     [ -f "$folder/LICENSE.txt" ] && has_crlf_lines_only "$folder/LICENSE.txt" || fail "no LICENSE.txt with CRLF line ends in $folder"
     [ -f "$folder/Uninstall.exe" ] || fail "no uninstaller in $folder"
-    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 3 ] || fail "$folder holds more than the program, its licence and the uninstaller"
+    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 4 ] || fail "$folder holds more than the two programs, their licence and the uninstaller"
     [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 
     expect_value DisplayName "Quillory"
