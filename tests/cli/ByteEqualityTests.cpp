@@ -83,7 +83,12 @@ TEST_P (SameFolders, GetTheWindowsPresetByteForByteAndItsMessage)
     const auto windowPreset = presetFileFor (windowFolder);
     const auto cliPreset = presetFileFor (cliFolder);
     ASSERT_EQ (cliPreset.existsAsFile(), windowPreset.existsAsFile());
-    EXPECT_EQ (bytesOf (cliPreset), bytesOf (windowPreset));
+
+    if (windowPreset.existsAsFile())
+    {
+        EXPECT_EQ (bytesOf (cliPreset), bytesOf (windowPreset));
+    }
+
     EXPECT_EQ (result.exitStatus, windowPreset.existsAsFile() ? 0 : 1);
 
     // The program's first line is the window's message's, after the folder; a path in it is
