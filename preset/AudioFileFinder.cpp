@@ -77,9 +77,12 @@ namespace
         }
     };
 
-    /** The name as it is stored: each platform defines the one for its own names. */
-    juce::MemoryBlock exactNameBytes (const std::string& name);
+    /** The name as it is stored, defined below with the platform's listing. */
+#if JUCE_WINDOWS
     juce::MemoryBlock exactNameBytes (const std::u16string& name);
+#else
+    juce::MemoryBlock exactNameBytes (const std::string& name);
+#endif
 
     template <typename NameType>
     juce::Array<LeftOutFile> describeLeftOut (RawListing<NameType>& listing)
