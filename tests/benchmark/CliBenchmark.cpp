@@ -1,6 +1,6 @@
 // quillory-cli over a library of folders of ten samples each, as a user runs it (one process
-// for the whole library), beside the window's generator on one such folder: the time per
-// folder of each, and the program's peak memory as the library grows.
+// for the whole library), beside the window's generator called on one such folder at a time:
+// the time per folder of each, and the program's peak memory as the library grows.
 
 #include "PresetGenerator.h"
 #include "PresetTemplate.h"
@@ -20,6 +20,7 @@ extern char** environ;
 namespace
 {
     constexpr int samplesPerFolder = 10;
+    constexpr int libraryFolders = 1000;
 
     /** Wall-clock time summed over the spans it was started and stopped for. */
     class Stopwatch
@@ -59,7 +60,7 @@ namespace
 
     void removeLibraries()
     {
-        for (auto folders : { 1, 10, 100, 1000 })
+        for (auto folders : { 1, 10, 100, libraryFolders })
             library (folders).deleteRecursively();
     }
 
@@ -111,20 +112,30 @@ namespace
         state.counters["peak_MiB"] = (double) peak / 1024.0;
     }
 
+    /** The window's generator on one folder a call, the library's folders in turn, so that it
+        writes to as many folders as the program does.
+    */
     void generatorOnOneFolder (benchmark::State& state)
     {
-        const auto folder = library (1).getChildFile ("Instrument 0000");
+        const auto& folder = library (libraryFolders);
+        juce::Array<juce::File> instruments;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+            instruments.add (entry.getFile());
+
         PresetGeneratorEffects quiet;
         quiet.showMessage = [] (PresetGeneratorEffects::Icon, const juce::String&, const juce::String&) {};
         quiet.openFolder = [] (const juce::File&)
         { return true; };
 
         Stopwatch stopwatch;
+        int next = 0;
 
         for (auto _ : state)
         {
+            const auto& instrument = instruments.getReference (next++ % instruments.size());
             stopwatch.start();
-            generatePreset (folder, 60, presetTemplateText, quiet);
+            generatePreset (instrument, 60, presetTemplateText, quiet);
             stopwatch.stop();
         }
 
@@ -159,10 +170,10 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
     const auto generator = reporter.millisecondsPerFolder["generatorOnOneFolder/min_time:2.000/real_time"];
-    const auto cli = reporter.millisecondsPerFolder["cliOverLibrary/1000/min_time:2.000/real_time"];
+    const auto cli = reporter.millisecondsPerFolder["cliOverLibrary/" + std::to_string (libraryFolders) + "/min_time:2.000/real_time"];
 
     if (generator > 0 && cli > 0)
-        std::printf ("\nper folder: quillory-cli over 1,000 folders %.3f ms, the generator on one folder %.3f ms, ratio %.2f (target at most 1.2)\n",
+        std::printf ("\nper folder: quillory-cli over 1,000 folders %.3f ms, the generator on one of them a call %.3f ms, ratio %.2f (target at most 1.2)\n",
                      cli,
                      generator,
                      cli / generator);
