@@ -1,14 +1,17 @@
 #include "FolderAccess.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #if JUCE_WINDOWS
     #include <windows.h>
 #else
     #include <cerrno>
+    #include <cstdlib>
     #include <cstring>
     #include <dirent.h>
     #include <sys/stat.h>
+    #include <unistd.h>
 #endif
 
 namespace
@@ -37,6 +40,17 @@ namespace
 
         FindClose (handle);
         return juce::Result::ok();
+    }
+
+    bool isRelative (const std::string&)
+    {
+        return false; // JUCE reads a Windows path against the working folder, whose name is valid
+    }
+
+    std::string currentFolder()
+    {
+        const auto path = juce::File::getCurrentWorkingDirectory().getFullPathName();
+        return { path.toRawUTF8(), path.getNumBytesAsUTF8() };
     }
 
     SubfolderListing listFolders (const std::string& libraryPath)
@@ -84,6 +98,24 @@ namespace
 
         closedir (dir);
         return juce::Result::ok();
+    }
+
+    bool isRelative (const std::string& path)
+    {
+        return path.empty() || path.front() != '/';
+    }
+
+    std::string currentFolder()
+    {
+        std::string path;
+
+        if (auto* cwd = getcwd (nullptr, 0))
+        {
+            path = cwd;
+            std::free (cwd);
+        }
+
+        return path;
     }
 
     bool isFolder (const std::string& path, const dirent& entry)
@@ -140,6 +172,21 @@ SubfolderListing listSubfolders (const std::string& libraryPath)
     auto listing = listFolders (libraryPath);
     std::sort (listing.names.begin(), listing.names.end());
     return listing;
+}
+
+std::string lexicallyNormalPath (const std::string& path)
+{
+    return std::filesystem::u8path (path).lexically_normal().u8string();
+}
+
+bool isRelativePath (const std::string& path)
+{
+    return isRelative (path);
+}
+
+std::string workingFolderPath()
+{
+    return currentFolder();
 }
 
 std::string childPath (const std::string& parent, const std::string& name)

@@ -25,5 +25,16 @@ struct SubfolderListing
 /** Lists a library given by its path's bytes (relative to the working folder or absolute). */
 SubfolderListing listSubfolders (const std::string& libraryPath);
 
+/** The path with "." and ".." and doubled separators taken out, as a shell reads it, so that
+    "Piano/." and "Kit/../Piano" are the folder Piano, whose preset is Piano.dspreset.
+*/
+std::string lexicallyNormalPath (const std::string& path);
+
+/** True for a path that is read against the working folder. */
+bool isRelativePath (const std::string& path);
+
+/** The working folder's path, its bytes as the system gives them. */
+std::string workingFolderPath();
+
 /** A child's path as the user would write it: the parent, one separator, the name. */
 std::string childPath (const std::string& parent, const std::string& name);

@@ -104,18 +104,23 @@ namespace
 
 juce::Result resolveFolder (const std::string& pathBytes, juce::File& folder)
 {
-    const auto problem = checkFileName (pathBytes.data(), pathBytes.size());
+    if (pathBytes.empty())
+        return juce::Result::fail (folderMissingMessage);
+
+    const auto path = lexicallyNormalPath (pathBytes);
+    const auto fullPath = isRelativePath (path) ? childPath (workingFolderPath(), path) : path;
+    const auto problem = checkFileName (fullPath.data(), fullPath.size());
 
     if (problem == FileNameProblem::invalidEncoding)
         return juce::Result::fail ("No preset can be named after this folder: " + describeFileNameProblem (problem));
 
-    auto path = juce::String::fromUTF8 (pathBytes.data(), (int) pathBytes.size());
+    auto text = juce::String::fromUTF8 (path.data(), (int) path.size());
 
     // JUCE takes a leading ~ as a home folder; the shell has expanded any the user meant.
-    if (path.startsWithChar ('~'))
-        path = "./" + path;
+    if (text.startsWithChar ('~'))
+        text = "./" + text;
 
-    folder = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    folder = juce::File::getCurrentWorkingDirectory().getChildFile (text);
     return juce::Result::ok();
 }
 

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P (
         CommandCase { "a first note after an equals sign", { "--first-note=36", "Piano" }, 0, "Piano: " + created2, "", { "Piano/Piano.dspreset" }, "Piano-first-note-36.dspreset" },
         CommandCase { "notes stop at 127", { "--first-note", "127", "Piano" }, 0, "Piano: Created preset with 1 samples.\n", "", { "Piano/Piano.dspreset" } },
         CommandCase { "several folders, an absolute path among them", { "Piano", "<root>/Drums" }, 0, "Piano: " + created2 + "<root>/Drums: Created preset with 1 samples.\n", "", { "Piano/Piano.dspreset", "Drums/Drums.dspreset" } },
+        CommandCase { "a folder named through . and ..", { "Piano/.", "Library/../Drums/" }, 0, "Piano/.: " + created2 + "Library/../Drums/: Created preset with 1 samples.\n", "", { "Piano/Piano.dspreset", "Drums/Drums.dspreset" }, "Piano.dspreset" },
+        CommandCase { "an empty folder name", { "", "Drums" }, 1, "Drums: Created preset with 1 samples.\n", ": This folder does not exist.\n", { "Drums/Drums.dspreset" } },
         CommandCase { "note 128", { "--first-note", "128", "Piano" }, 2, "", badNote + "\"128\"" + usage, {} },
         CommandCase { "note -1", { "--first-note", "-1", "Piano" }, 2, "", badNote + "\"-1\"" + usage, {} },
         CommandCase { "note 6x", { "--first-note", "6x", "Piano" }, 2, "", badNote + "\"6x\"" + usage, {} },
@@ -177,4 +179,19 @@ TEST (QuilloryCli, HelpNamesEveryOptionAndTheExitStatuses)
         EXPECT_NE (result.out.find (text), std::string::npos) << text;
 
     EXPECT_FALSE (temp.root.getChildFile ("Piano").exists());
+}
+
+TEST (QuilloryCli, AWorkingFolderWhoseNameIsNotUtf8FailsRelativePathsAlone)
+{
+    ScopedTempFolder temp;
+    ASSERT_NO_FATAL_FAILURE (makeLayout (temp.root));
+    const auto root = temp.root.getFullPathName().toStdString();
+
+    const auto result = runCli ({ ".", root + "/Piano" }, CliStart { root + "/" + notUtf8Folder });
+    unlock (temp.root);
+
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_EQ (result.out, root + "/Piano: " + created2);
+    EXPECT_EQ (result.err, ".: No preset can be named after this folder: the name is not valid UTF-8\n");
+    EXPECT_EQ (presetsUnder (temp.root), std::set<std::string> { "Piano/Piano.dspreset" });
 }
