@@ -77,6 +77,13 @@ namespace
         }
     };
 
+    /** The name as it is stored, defined below with the platform's listing. */
+#if JUCE_WINDOWS
+    juce::MemoryBlock exactNameBytes (const std::u16string& name);
+#else
+    juce::MemoryBlock exactNameBytes (const std::string& name);
+#endif
+
     template <typename NameType>
     juce::Array<LeftOutFile> describeLeftOut (RawListing<NameType>& listing)
     {
@@ -84,7 +91,7 @@ namespace
         juce::Array<LeftOutFile> described;
 
         for (const auto& [name, reason] : listing.leftOut)
-            described.add (LeftOutFile { readableFileName (name.data(), name.size()), reason });
+            described.add (LeftOutFile { readableFileName (name.data(), name.size()), reason, exactNameBytes (name) });
 
         return described;
     }
@@ -132,6 +139,14 @@ namespace
 
         FindClose (handle);
         return listing;
+    }
+
+    juce::MemoryBlock exactNameBytes (const RawName& name)
+    {
+        const auto text = checkFileName (name.data(), name.size()) == FileNameProblem::invalidEncoding
+                              ? readableFileName (name.data(), name.size())
+                              : juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name.c_str())));
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
     juce::String pathFromValidName (const juce::String& prefix, const RawName& name)
@@ -197,6 +212,11 @@ namespace
 
         closedir (dir);
         return listing;
+    }
+
+    juce::MemoryBlock exactNameBytes (const RawName& name)
+    {
+        return juce::MemoryBlock (name.data(), name.size());
     }
 
     juce::String pathFromValidName (const juce::String& prefix, const RawName& name)

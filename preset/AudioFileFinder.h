@@ -31,6 +31,11 @@ struct LeftOutFile
 {
     juce::String readableName;
     LeftOutReason reason = LeftOutReason::notARegularFile;
+
+    /** The name exactly as the file system gave it: its bytes on POSIX systems, its UTF-8 on
+        Windows (or the readable name, for a UTF-16 name that has no UTF-8 form).
+    */
+    juce::MemoryBlock nameBytes;
 };
 
 /** What a folder holds for a preset. */

@@ -9,6 +9,7 @@ set (docDir ${CMAKE_INSTALL_DATADIR}/doc/quillory)
 
 set_target_properties (Quillory PROPERTIES OUTPUT_NAME quillory)
 install (TARGETS Quillory RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install (TARGETS QuilloryCli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install (FILES ${linuxResources}/${QUILLORY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install (FILES ${linuxResources}/${QUILLORY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -23,19 +24,21 @@ install (FILES ${CMAKE_SOURCE_DIR}/resources/icon.png
          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
          RENAME ${QUILLORY_APP_ID}.png)
 
-# Debian wants the man page and the changelog compressed, without time stamps.
-set (manPage ${CMAKE_CURRENT_BINARY_DIR}/quillory.1.gz)
+# Debian wants the man pages and the changelog compressed, without time stamps.
+set (manPages ${CMAKE_CURRENT_BINARY_DIR}/quillory.1.gz ${CMAKE_CURRENT_BINARY_DIR}/quillory-cli.1.gz)
 set (changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 
-add_custom_command (OUTPUT ${manPage}
-                    COMMAND gzip -9n -c ${linuxResources}/quillory.1 > ${manPage}
-                    DEPENDS ${linuxResources}/quillory.1)
+foreach (page quillory.1 quillory-cli.1)
+    add_custom_command (OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz
+                        COMMAND gzip -9n -c ${linuxResources}/${page} > ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz
+                        DEPENDS ${linuxResources}/${page})
+endforeach()
 add_custom_command (OUTPUT ${changelog}
                     COMMAND gzip -9n -c ${linuxResources}/changelog > ${changelog}
                     DEPENDS ${linuxResources}/changelog)
-add_custom_target (quillory_linux_docs ALL DEPENDS ${manPage} ${changelog})
+add_custom_target (quillory_linux_docs ALL DEPENDS ${manPages} ${changelog})
 
-install (FILES ${manPage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install (FILES ${manPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install (FILES ${linuxResources}/copyright ${changelog} DESTINATION ${docDir})
 
 set (CPACK_GENERATOR DEB)
@@ -51,7 +54,8 @@ string (CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "Quillory makes a preset (.dspreset) for the Decent Sampler plug-in from a\n"
         "folder of WAV or AIFF samples: choose the folder and the MIDI note for the\n"
         "first sample, and the preset is written beside the samples, one note per\n"
-        "sample in name order.")
+        "sample in name order. quillory-cli does the same from the command line,\n"
+        "for one folder or every folder of a library.")
 set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set (CPACK_DEBIAN_PACKAGE_SECTION sound)
 set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -19,6 +19,17 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 [ -f "$root/share/applications/$id.desktop" ] || fail "no desktop entry"
 [ -f "$root/share/metainfo/$id.metainfo.xml" ] || fail "no AppStream metadata"
 [ -f "$root/share/man/man1/quillory.1.gz" ] || fail "no man page"
+[ -x "$root/bin/quillory-cli" ] || fail "no executable $root/bin/quillory-cli"
+[ -f "$root/share/man/man1/quillory-cli.1.gz" ] || fail "no man page for quillory-cli"
+
+# The command-line program needs no display, no session bus and no GUI module.
+if [ -x "$root/bin/quillory-cli" ]; then
+    needed="$(readelf -d "$root/bin/quillory-cli" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+    if grep -E 'libX|libsystemd|libfreetype|libfontconfig|libGL|libasound|libcurl' <<< "$needed"; then
+        fail "quillory-cli links what it does not use"
+    fi
+    [ "$("$root/bin/quillory-cli" --version)" = "quillory-cli 1.0.0" ] || fail "the installed quillory-cli does not run"
+fi
 [ -f "$root/share/doc/quillory/copyright" ] || fail "no copyright file"
 
 for size in 48 128 256; do

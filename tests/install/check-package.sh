@@ -23,6 +23,8 @@ done
 
 dpkg-deb -c "$deb" > package-contents.txt
 grep -q " ./usr/bin/quillory$" package-contents.txt || { echo "FAIL: no /usr/bin/quillory in the package" >&2; failed=1; }
+grep -q " ./usr/bin/quillory-cli$" package-contents.txt || { echo "FAIL: no /usr/bin/quillory-cli in the package" >&2; failed=1; }
+grep -q " ./usr/share/man/man1/quillory-cli.1.gz$" package-contents.txt || { echo "FAIL: no man page for quillory-cli in the package" >&2; failed=1; }
 
 lintian --fail-on error --tag-display-limit 0 --info "$deb" || { echo "FAIL: lintian found errors" >&2; failed=1; }
 

@@ -1,3 +1,4 @@
+#include "HostileNameCases.h"
 #include "PresetDocument.h"
 #include "PresetGenerator.h"
 #include "PresetTemplate.h"
@@ -15,6 +16,7 @@
 using testfolders::createEntries;
 using testfolders::RecordingEffects;
 using testfolders::ScopedTempFolder;
+using namespace hostilenames;
 
 namespace
 {
@@ -85,27 +87,9 @@ namespace
         return stat ((bytePathOf (folder) + name).c_str(), &info) == 0 && S_ISREG (info.st_mode);
     }
 
-    struct HostileName
-    {
-        const char* description;
-        std::string bytes;
-        const char* leftOutAs; // how the message shows it, or nullptr when it is taken
-        const char* reason;
-    };
-
-    std::ostream& operator<< (std::ostream& out, const HostileName& n) { return out << n.description; }
-
     class HostileNames : public testing::TestWithParam<HostileName>
     {
     };
-
-    // Names of 255 bytes, the longest most file systems allow.
-    const std::string longestName = std::string (251, 'n') + ".wav";
-    const std::string longestBadName = "\x80" + std::string (250, 'n') + ".wav";
-    const std::string longestBadNameShown = "\\x80" + std::string (250, 'n') + ".wav";
-
-    const char* const notUtf8 = "the name is not valid UTF-8";
-    const char* const notInXml = "the name holds a character that XML does not allow";
 
     /** The results of one Create on a folder prepared by the test. */
     struct CreateRun
@@ -162,24 +146,7 @@ TEST_P (HostileNames, AreTakenExactlyOrLeftOutAndListed)
 INSTANTIATE_TEST_SUITE_P (
     PresetAsXml,
     HostileNames,
-    testing::Values (
-        HostileName { "a lone 0x80 byte", "\x80"
-                                          "cello sustain.wav",
-                      "\\x80cello sustain.wav",
-                      notUtf8 },
-        HostileName { "an overlong 0xC0 0x80", "over\xc0\x80long.wav", "over\\xC0\\x80long.wav", notUtf8 },
-        HostileName { "a truncated multi-byte sequence", "cut\xe6\x97.wav", "cut\\xE6\\x97.wav", notUtf8 },
-        HostileName { "an encoded surrogate", "half\xed\xa0\x80.wav", "half\\xED\\xA0\\x80.wav", notUtf8 },
-        HostileName { "U+0001", "start\x01.wav", "start\\x01.wav", notInXml },
-        HostileName { "U+001F", "unit\x1f.wav", "unit\\x1F.wav", notInXml },
-        HostileName { "U+FFFE", "non\xef\xbf\xbe.wav", "non\\xEF\\xBF\\xBE.wav", notInXml },
-        HostileName { "DEL", "del\x7f.wav", nullptr, nullptr },
-        HostileName { "an NFD accent", "Cafe\xcc\x81.wav", nullptr, nullptr },
-        HostileName { "a leading blank", " lead.wav", nullptr, nullptr },
-        HostileName { "a trailing blank before the extension", "trail .wav", nullptr, nullptr },
-        HostileName { "tab, line feed and carriage return", "t\tl\nc\r.wav", nullptr, nullptr },
-        HostileName { "255 bytes", longestName, nullptr, nullptr },
-        HostileName { "255 bytes, the first not UTF-8", longestBadName, longestBadNameShown.c_str(), notUtf8 }),
+    testing::ValuesIn (hostileNameCases()),
     [] (const testing::TestParamInfo<HostileName>& param)
     { return "case" + std::to_string (param.index); });
 

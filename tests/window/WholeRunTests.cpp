@@ -518,6 +518,32 @@ TEST_F (WholeRun, BrowseChooseNoteCreateThenTheFolderOpensAfterTheMessage)
     closeAppExpectingStatusZero();
 }
 
+TEST_F (WholeRun, CreateWritesTheBytesQuilloryCliWritesForTheSameFolder)
+{
+    const std::vector<std::string> files { "b.wav", "a.wav", "R&B 'live'.wav", "Fl\xc3\xb6te C4.aif", "\x80"
+                                                                                                      "bad.wav" };
+    const auto folder = makeSampleFolder ("Kit", files);
+    const auto twin = makeSampleFolder ("twin/Kit", files);
+    standIns->answerChooserWith ({ folder.string() });
+    ASSERT_NO_FATAL_FAILURE (startApp());
+
+    browse();
+    clickAt (createButton);
+
+    const auto messageBox = waitForMessageBox();
+    ASSERT_NE (messageBox, 0u) << "no message after Create";
+    closeMessageBox (messageBox);
+    ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";
+    closeAppExpectingStatusZero();
+
+    testsupport::ChildProgram cli (QUILLORY_CLI_PATH, { twin.string() }, {});
+    ASSERT_EQ (cli.waitForExit (60s), 0) << "quillory-cli failed";
+
+    const auto created = readFile (folder / "Kit.dspreset");
+    EXPECT_NE (created.find ("path= \"Fl\xc3\xb6te C4.aif\""), std::string::npos) << "the window's preset lacks a sample";
+    EXPECT_EQ (readFile (twin / "Kit.dspreset"), created);
+}
+
 TEST_F (WholeRun, WithoutASessionBusItStartsCreatesAndQuitsAndPrintsNothing)
 {
     // The screen-reader bridge looks for the session bus and finds none at the address.

@@ -39,13 +39,18 @@ add_test (NAME windows.program_under_wine
           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-wine-window.sh $<TARGET_FILE:Quillory>)
 set_tests_properties (windows.program_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)
 
+# quillory-cli.exe on names that are not ASCII, and its exit statuses, as the caller sees them.
+add_test (NAME windows.cli_under_wine
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-cli-wine.sh $<TARGET_FILE:QuilloryCli> ${CMAKE_CURRENT_SOURCE_DIR}/golden/non-ascii-names.dspreset)
+set_tests_properties (windows.cli_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)
+
 # The downloads made from this build (resources/windows/Package.cmake).
 if (MAKENSIS)
     add_test (NAME windows.installer_under_wine
-              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-installer.sh ${QUILLORY_INSTALLER} ${QUILLORY_STRIPPED_EXE} ${PROJECT_VERSION} $<TARGET_FILE:Quillory>)
+              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-installer.sh ${QUILLORY_INSTALLER} ${QUILLORY_STRIPPED_EXE} ${PROJECT_VERSION} $<TARGET_FILE:Quillory> ${QUILLORY_STRIPPED_CLI_EXE})
     set_tests_properties (windows.installer_under_wine PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
 endif()
 
 add_test (NAME windows.portable_zip_under_wine
-          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-portable-zip.sh ${QUILLORY_PORTABLE_ZIP} ${QUILLORY_STRIPPED_EXE} ${PROJECT_VERSION})
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-portable-zip.sh ${QUILLORY_PORTABLE_ZIP} ${QUILLORY_STRIPPED_EXE} ${PROJECT_VERSION} ${QUILLORY_STRIPPED_CLI_EXE})
 set_tests_properties (windows.portable_zip_under_wine PROPERTIES ENVIRONMENT "${wineEnvironment}" TIMEOUT 600 RUN_SERIAL ON)

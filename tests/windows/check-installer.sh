@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer: it carries the program's icon and a version record of its own.
 # Under Wine, in a prefix of its own: a silent install puts the files, the Start-menu
-# shortcut and the uninstall entry in place, and the installed program opens its window;
+# shortcut and the uninstall entry in place, and the installed programs run (the window opens);
 # installing again replaces it in place; /D= picks another folder, and one that holds
 # another program's files gets a Quillory folder of its own; a silent uninstall leaves
 # nothing of ours behind and every file of the user's where it was. The program installed
@@ -13,6 +13,7 @@ setup="$1"
 exe="$2"
 version="$3"
 built_exe="$4"
+cli_exe="$5"
 wine=/usr/lib/wine/wine64
 wineserver="$(dirname "$wine")/wineserver"
 work="$(mktemp -d)"
@@ -66,9 +67,10 @@ has_crlf_lines_only() {
 expect_installed_in() {
     local folder="$1" windows_folder="$2"
     cmp -s "$folder/Quillory.exe" "$exe" || fail "Quillory.exe is missing from $folder or differs from the build"
+    cmp -s "$folder/quillory-cli.exe" "$cli_exe" || fail "quillory-cli.exe is missing from $folder or differs from the build"
     [ -f "$folder/LICENSE.txt" ] && has_crlf_lines_only "$folder/LICENSE.txt" || fail "no LICENSE.txt with CRLF line ends in $folder"
     [ -f "$folder/Uninstall.exe" ] || fail "no uninstaller in $folder"
-    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 3 ] || fail "$folder holds more than the program, its licence and the uninstaller"
+    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 4 ] || fail "$folder holds more than the two programs, their licence and the uninstaller"
     [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 
     expect_value DisplayName "Quillory"
@@ -81,7 +83,7 @@ expect_installed_in() {
     expect_value NoModify "0x1"
     expect_value NoRepair "0x1"
     local estimated=$(($(value_of EstimatedSize))) ours=0 file
-    for file in Quillory.exe LICENSE.txt Uninstall.exe; do
+    for file in Quillory.exe quillory-cli.exe LICENSE.txt Uninstall.exe; do
         ours=$((ours + $(stat -c %s "$folder/$file") / 1024))
     done
     [ "$estimated" -ge $((ours - 3)) ] && [ "$estimated" -le $((ours + 3)) ] \
@@ -128,6 +130,7 @@ expect_installed_in "$default_folder" 'C:\Program Files\Quillory'
 
 echo "the installed program"
 "$here/check-wine-window.sh" "$default_folder/Quillory.exe"
+[ "$("$wine" "$default_folder/quillory-cli.exe" --version 2>> "$work/wine.log")" = "quillory-cli 1.0.0" ] || fail "the installed quillory-cli.exe does not run"
 
 echo "installing again over it"
 run "$setup" /S || fail "installing again failed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The portable zip: one folder Quillory-<version>/ holding Quillory.exe, LICENSE.txt and
-# README.txt (both with CRLF line ends); its Quillory.exe opens its window under Wine and
+# The portable zip: one folder Quillory-<version>/ holding Quillory.exe, quillory-cli.exe,
+# LICENSE.txt and README.txt (both with CRLF line ends); its Quillory.exe opens its window under Wine and
 # writes nothing beside itself.
 set -euo pipefail
 
@@ -8,6 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 zip="$1"
 exe="$2"
 version="$3"
+cli_exe="$4"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -21,12 +22,13 @@ has_crlf_lines_only() {
 }
 
 folder="Quillory-$version"
-expected="$(printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/Quillory.exe" "$folder/README.txt")"
+expected="$(printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/Quillory.exe" "$folder/README.txt" "$folder/quillory-cli.exe" | sort)"
 listing="$(cmake -E tar tf "$zip" | sort)"
 [ "$listing" = "$expected" ] || fail "the zip holds: $listing"
 
 (cd "$work" && cmake -E tar xf "$zip")
 cmp -s "$work/$folder/Quillory.exe" "$exe" || fail "Quillory.exe differs from the stripped build"
+cmp -s "$work/$folder/quillory-cli.exe" "$cli_exe" || fail "quillory-cli.exe differs from the stripped build"
 
 for text in LICENSE.txt README.txt; do
     has_crlf_lines_only "$work/$folder/$text" || fail "$text does not end every line with CRLF"
