@@ -168,9 +168,9 @@ function (quillory_add_juce_library target)
         quillory_juce_module_sources (${sourcePath} ${module} moduleSources)
 
         # JUCE has no accessibility backend on Linux: there gui_basics is compiled through
-        # the screen-reader module's hook.
+        # the screen-reader module's hook, which compiles the patched copy.
         if (module STREQUAL "juce_gui_basics")
-            quillory_atspi_gui_basics_source (${modulePath} hookSource)
+            quillory_atspi_gui_basics_source (${sourcePath} hookSource)
             list (TRANSFORM moduleSources REPLACE "^.*/juce_gui_basics\\.cpp$" ${hookSource})
         endif()
 
