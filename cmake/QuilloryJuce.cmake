@@ -35,9 +35,30 @@ endif()
 # - juce_events: the Linux event loop keeps the callbacks of one turn in a single list, which
 #   a modal loop run from one of them (a message box, the folder chooser) clears and refills
 #   while the outer turn still walks it, so the program can crash once the modal loop is over.
+# An idle program sleeps: nothing of JUCE's wakes while nothing happens.
+# - juce_events: the Linux event loop's poll wakes every 2 s to look for a keyboard break; it
+#   now sleeps until an event comes, since the break's signal itself ends the poll;
+# - juce_events: the timer thread wakes at least every 100 ms, timer or none; it now sleeps
+#   until the first timer is due, or with none until one is started;
+# - juce_core: the approximate millisecond counter is the value the counter had when it was
+#   last read, which that thread's waking kept recent; it is now the counter itself;
+# - juce_gui_basics: each Linux window runs its vblank timer at the display's rate for its whole
+#   life; it now runs while a repaint waits or a VBlankAttachment listens, and the attachment
+#   tells the window that it listens;
+# - juce_gui_basics: the top-level windows' focus is checked ever less often after each change,
+#   then every 1.7 s for good; now the checks end there, until the next change.
 set (quillory_juce_patches
     "juce_core|juce_core-directory-names-not-utf8.patch|native/juce_linux_CommonFile.cpp|native/juce_CommonFile_linux.cpp"
-    "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp")
+    "juce_core|juce_core-approximate-counter-current.patch|time/juce_Time.cpp|time/juce_Time.cpp"
+    "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
+    "juce_events|juce_events-loop-sleeps-until-event.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
+    "juce_events|juce_events-timers-sleep-until-due-juce7.patch|timers/juce_Timer.cpp|timers/juce_Timer.cpp"
+    "juce_events|juce_events-timers-sleep-until-due-juce8.patch|timers/juce_Timer.cpp|timers/juce_Timer.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-on-demand-juce7.patch|native/juce_linux_Windowing.cpp|native/juce_Windowing_linux.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-on-demand-juce8.patch|native/juce_linux_Windowing.cpp|native/juce_Windowing_linux.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-attachment-juce7.patch|windows/juce_VBlankAttachement.cpp|windows/juce_VBlankAttachment.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-attachment-juce8.patch|windows/juce_VBlankAttachement.cpp|windows/juce_VBlankAttachment.cpp"
+    "juce_gui_basics|juce_gui_basics-focus-checks-stop.patch|windows/juce_TopLevelWindow.cpp|detail/juce_TopLevelWindowManager.h")
 
 # The patches of the module for this JUCE version, each as "patch|file".
 function (quillory_juce_module_patches module result)
