@@ -45,6 +45,9 @@ endif()
 # - juce_gui_basics: each Linux window runs its vblank timer at the display's rate for its whole
 #   life; it now runs while a repaint waits or a VBlankAttachment listens, and the attachment
 #   tells the window that it listens;
+# - juce_gui_basics: a modal loop (every message box's) looks every 20 ms whether its component
+#   is done, and the event loop under it sleeps 1 ms at a time; on Linux it now runs one turn
+#   of the event loop at a time, each sleeping until something comes;
 # - juce_gui_basics: the top-level windows' focus is checked ever less often after each change,
 #   then every 1.7 s for good; now the checks end there, until the next change.
 set (quillory_juce_patches
@@ -58,6 +61,8 @@ set (quillory_juce_patches
     "juce_gui_basics|juce_gui_basics-vblank-on-demand-juce8.patch|native/juce_linux_Windowing.cpp|native/juce_Windowing_linux.cpp"
     "juce_gui_basics|juce_gui_basics-vblank-attachment-juce7.patch|windows/juce_VBlankAttachement.cpp|windows/juce_VBlankAttachment.cpp"
     "juce_gui_basics|juce_gui_basics-vblank-attachment-juce8.patch|windows/juce_VBlankAttachement.cpp|windows/juce_VBlankAttachment.cpp"
+    "juce_gui_basics|juce_gui_basics-modal-loop-sleeps-juce7.patch|components/juce_ModalComponentManager.cpp|components/juce_ModalComponentManager.cpp"
+    "juce_gui_basics|juce_gui_basics-modal-loop-sleeps-juce8.patch|components/juce_ModalComponentManager.cpp|components/juce_ModalComponentManager.cpp"
     "juce_gui_basics|juce_gui_basics-focus-checks-stop.patch|windows/juce_TopLevelWindow.cpp|detail/juce_TopLevelWindowManager.h")
 
 # The patches of the module for this JUCE version, each as "patch|file".
