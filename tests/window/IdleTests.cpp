@@ -17,6 +17,7 @@ namespace
         int x, y;
     };
 
+    constexpr Point startKeyValueBox { 40, 136 };
     constexpr Point createButton { 72, 173 };
     constexpr Point helpButton { 544, 168 };
     constexpr Point bareArea { 300, 210 };
@@ -49,6 +50,16 @@ namespace
         {
             focus (mainWindow);
             focusNoWindow();
+            movePointerOutOfTheWindow();
+        }
+
+        void noteEditorOpenedAndClosed()
+        {
+            focus (mainWindow);
+            movePointerTo (startKeyValueBox);
+            xdotool ({ "click", "1" });
+            xdotool ({ "type", "64" });
+            xdotool ({ "key", "Return" });
             movePointerOutOfTheWindow();
         }
 
@@ -150,6 +161,20 @@ namespace
     {
     };
 
+    void PrintTo (const IdleState& state, std::ostream* out)
+    {
+        *out << state.name;
+    }
+
+    const IdleState idleStates[] = {
+        { "PointerAway", &Idle::pointerAway },
+        { "PointerRestingOnAControlAfterItsTooltipShowed", &Idle::pointerRestingOnAControlAfterItsTooltipShowed },
+        { "WindowFocused", &Idle::windowFocused },
+        { "WindowNotFocused", &Idle::windowNotFocused },
+        { "NoteEditorOpenedAndClosed", &Idle::noteEditorOpenedAndClosed },
+        { "MessageBoxOpen", &Idle::messageBoxOpen },
+    };
+
     std::string nameOf (const testing::TestParamInfo<IdleState>& info)
     {
         return info.param.name;
@@ -162,7 +187,7 @@ TEST_P (IdleStates, EveryThreadSleepsUntilAnEventComes)
     expectItToFallAsleep();
 }
 
-INSTANTIATE_TEST_SUITE_P (Window, IdleStates, testing::Values (IdleState { "PointerAway", &Idle::pointerAway }, IdleState { "PointerRestingOnAControlAfterItsTooltipShowed", &Idle::pointerRestingOnAControlAfterItsTooltipShowed }, IdleState { "WindowFocused", &Idle::windowFocused }, IdleState { "WindowNotFocused", &Idle::windowNotFocused }, IdleState { "MessageBoxOpen", &Idle::messageBoxOpen }), nameOf);
+INSTANTIATE_TEST_SUITE_P (Window, IdleStates, testing::ValuesIn (idleStates), nameOf);
 
 TEST_F (Idle, ATooltipShowsOnceThePointerHasRestedAndHidesWhenItLeavesOrPresses)
 {
