@@ -2,6 +2,7 @@
 // in every state a user leaves it in; and what changes meanwhile still shows at once.
 
 #include "AppOnVirtualDisplay.h"
+#include "PanelPlaces.h"
 #include "ThreadSleep.h"
 
 #include <X11/Xlib.h>
@@ -12,14 +13,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-    struct Point
-    {
-        int x, y;
-    };
+    using namespace panelplaces;
 
-    constexpr Point startKeyValueBox { 40, 136 };
-    constexpr Point createButton { 72, 173 };
-    constexpr Point helpButton { 544, 168 };
     constexpr Point bareArea { 300, 210 };
 
     class Idle : public testsupport::AppOnVirtualDisplay
