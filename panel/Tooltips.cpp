@@ -113,13 +113,13 @@ void Tooltips::update()
         else if (tipChanged)
             showTip (tip, pointer);
     }
-    else if (tip.isNotEmpty() && tip != popup.getTipShowing())
+    else if (tip.isNotEmpty() && tip != popup.getTipShowing() && now > delayStartTime + (juce::uint32) delayBeforeTipMs)
     {
-        if (now > delayStartTime + (juce::uint32) delayBeforeTipMs)
-            showTip (tip, pointer);
-        else
-            waitForDelay (now);
+        showTip (tip, pointer);
     }
+
+    if (! popup.isVisible() && tip.isNotEmpty())
+        lookAgainWhenDue (now);
 
     dismissed = false;
 }
@@ -145,7 +145,12 @@ void Tooltips::hideTip()
     lastHideTime = juce::Time::getMillisecondCounter();
 }
 
-void Tooltips::waitForDelay (juce::uint32 now)
+void Tooltips::lookAgainWhenDue (juce::uint32 now)
 {
-    startTimer ((int) (delayStartTime + (juce::uint32) delayBeforeTipMs + 1 - now));
+    // Once the delay is over and no tip has gone just now; a time already past waits for the
+    // pointer's next event instead.
+    const auto due = juce::jmax (lastHideTime + tipChangesAtOnceMs, delayStartTime + (juce::uint32) delayBeforeTipMs + 1);
+
+    if (due > now)
+        startTimer ((int) (due - now));
 }

@@ -39,7 +39,7 @@ private:
     void update();
     void showTip (const juce::String& tip, juce::Point<float> pointer);
     void hideTip();
-    void waitForDelay (juce::uint32 now);
+    void lookAgainWhenDue (juce::uint32 now);
 
     juce::Component& watched;
     TooltipPopup popup;
