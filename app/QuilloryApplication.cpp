@@ -76,7 +76,9 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
 #if ! JUCE_WINDOWS
     // Windows takes the title bar and taskbar icon from the executable's resources; elsewhere
     // the native window is given it here.
-    const auto icon = juce::ImageCache::getFromMemory (QuilloryBinaryData::icon_png, QuilloryBinaryData::icon_pngSize);
+    // Not through JUCE's image cache, which would check it every two seconds while the window
+    // holds it.
+    const auto icon = juce::ImageFileFormat::loadFrom (QuilloryBinaryData::icon_png, (size_t) QuilloryBinaryData::icon_pngSize);
     setIcon (icon);
 
     if (auto* peer = getPeer())

@@ -48,14 +48,40 @@ endif()
 #   code before it waits, which wakes it for such events. The X11 code also makes the window
 #   manager's protocol atoms where no window manager has made them yet, so that one started
 #   later can close the window.
+# An idle program sleeps: nothing of JUCE's wakes while nothing happens.
+# - juce_events: the Linux event loop's poll wakes every 2 s to look for a keyboard break; it
+#   now sleeps until an event comes, since the break's signal itself ends the poll;
+# - juce_events: the timer thread wakes at least every 100 ms, timer or none; it now sleeps
+#   until the first timer is due, or with none until one is started;
+# - juce_core: the approximate millisecond counter is the value the counter had when it was
+#   last read, which that thread's waking kept recent; it is now the counter itself;
+# - juce_gui_basics: each Linux window runs its vblank timer at the display's rate for its whole
+#   life; it now runs while a repaint waits or a VBlankAttachment listens, and the attachment
+#   tells the window that it listens;
+# - juce_gui_basics: a modal loop (every message box's) looks every 20 ms whether its component
+#   is done, and the event loop under it sleeps 1 ms at a time; on Linux it now runs one turn
+#   of the event loop at a time, each sleeping until something comes;
+# - juce_gui_basics: the top-level windows' focus is checked ever less often after each change,
+#   then every 1.7 s for good; now the checks end there, until the next change.
 set (quillory_juce_patches
     "juce_core|juce_core-directory-names-not-utf8.patch|native/juce_linux_CommonFile.cpp|native/juce_CommonFile_linux.cpp"
+    "juce_core|juce_core-approximate-counter-current.patch|time/juce_Time.cpp|time/juce_Time.cpp"
     "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
     "juce_events|juce_events-wake-before-sleep.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
+    "juce_events|juce_events-loop-sleeps-until-event.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
+    "juce_events|juce_events-timers-sleep-until-due-juce7.patch|timers/juce_Timer.cpp|timers/juce_Timer.cpp"
+    "juce_events|juce_events-timers-sleep-until-due-juce8.patch|timers/juce_Timer.cpp|timers/juce_Timer.cpp"
     "juce_graphics|juce_graphics-fonts-from-fontconfig-juce7.patch|native/juce_freetype_Fonts.cpp|"
     "juce_graphics|juce_graphics-fonts-from-fontconfig-juce8.patch||native/juce_Fonts_freetype.cpp"
     "juce_graphics|juce_graphics-default-sans-from-fontconfig.patch|native/juce_linux_Fonts.cpp|native/juce_Fonts_linux.cpp"
-    "juce_gui_basics|juce_gui_basics-x11-events-left-in-queue.patch|native/x11/juce_linux_XWindowSystem.cpp|native/juce_XWindowSystem_linux.cpp")
+    "juce_gui_basics|juce_gui_basics-x11-events-left-in-queue.patch|native/x11/juce_linux_XWindowSystem.cpp|native/juce_XWindowSystem_linux.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-on-demand-juce7.patch|native/juce_linux_Windowing.cpp|native/juce_Windowing_linux.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-on-demand-juce8.patch|native/juce_linux_Windowing.cpp|native/juce_Windowing_linux.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-attachment-juce7.patch|windows/juce_VBlankAttachement.cpp|windows/juce_VBlankAttachment.cpp"
+    "juce_gui_basics|juce_gui_basics-vblank-attachment-juce8.patch|windows/juce_VBlankAttachement.cpp|windows/juce_VBlankAttachment.cpp"
+    "juce_gui_basics|juce_gui_basics-modal-loop-sleeps-juce7.patch|components/juce_ModalComponentManager.cpp|components/juce_ModalComponentManager.cpp"
+    "juce_gui_basics|juce_gui_basics-modal-loop-sleeps-juce8.patch|components/juce_ModalComponentManager.cpp|components/juce_ModalComponentManager.cpp"
+    "juce_gui_basics|juce_gui_basics-focus-checks-stop.patch|windows/juce_TopLevelWindow.cpp|detail/juce_TopLevelWindowManager.h")
 
 # The patches of the module for this JUCE version, each as "patch|file".
 function (quillory_juce_module_patches module result)
@@ -186,12 +212,10 @@ function (quillory_add_juce_library target)
         quillory_juce_module_sources (${sourcePath} ${module} moduleSources)
 
         # JUCE has no accessibility backend on Linux: there gui_basics is compiled through
-        # the screen-reader module's hook.
-        # The hook includes <juce_gui_basics/juce_gui_basics.cpp>, from the patched copy.
+        # the screen-reader module's hook, which compiles the patched copy.
         if (module STREQUAL "juce_gui_basics")
             quillory_atspi_gui_basics_source (${sourcePath} hookSource)
             list (TRANSFORM moduleSources REPLACE "^.*/juce_gui_basics\\.cpp$" ${hookSource})
-            set_source_files_properties (${hookSource} PROPERTIES INCLUDE_DIRECTORIES ${sourcePath})
         endif()
 
         target_sources (${target} PRIVATE ${moduleSources})

@@ -396,7 +396,9 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     setUpKeyboardUse();
     setUpReadingOrder();
 
-    logoImage = juce::ImageCache::getFromMemory (QuilloryBinaryData::logo_png, QuilloryBinaryData::logo_pngSize);
+    // Decoded once and held by the panel alone: JUCE's image cache would check it every two
+    // seconds for as long as the panel holds it.
+    logoImage = juce::ImageFileFormat::loadFrom (QuilloryBinaryData::logo_png, (size_t) QuilloryBinaryData::logo_pngSize);
 
     setSize (panelWidth, panelHeight);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderChooser.h"
+#include "Tooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -104,7 +105,7 @@ private:
 
     juce::Image logoImage;
 
-    juce::TooltipWindow tooltipWindow;
+    Tooltips tooltips { *this };
     PanelDesktop desktop;
 
     /** Set while a button's action runs, so that no other starts inside it. */

@@ -51,6 +51,51 @@ def wait_until(condition, timeout=15.0, pump=None):
         time.sleep(0.05)
 
 
+# The x86-64 numbers of the system calls a thread waits in.
+SYS_POLL, SYS_FUTEX, SYS_EPOLL_WAIT, SYS_PPOLL = 7, 202, 232, 271
+
+
+def waits_without_deadline(syscall_line):
+    """Whether a /proc/PID/task/TID/syscall line is a wait that only an event from outside
+    ends: poll, ppoll or epoll_wait without a timeout, or a futex wait without one."""
+    fields = syscall_line.split()
+
+    if len(fields) < 7 or fields[0] == "running":
+        return False
+
+    call, arguments = int(fields[0]), [int(f, 16) for f in fields[1:7]]
+
+    if call == SYS_POLL:
+        return arguments[2] & 0x80000000 != 0
+    if call == SYS_PPOLL:
+        return arguments[2] == 0
+    if call == SYS_EPOLL_WAIT:
+        return arguments[3] & 0x80000000 != 0
+    if call == SYS_FUTEX:
+        return arguments[1] & 0x7f in (0, 9) and arguments[3] == 0
+    return False
+
+
+def threads_of(pid):
+    """Each thread of the process as (name, system call line)."""
+    threads = []
+    tasks = "/proc/%d/task" % pid
+
+    for task in os.listdir(tasks):
+        try:
+            with open(os.path.join(tasks, task, "comm")) as comm, open(os.path.join(tasks, task, "syscall")) as syscall:
+                threads.append((comm.read().strip(), syscall.read().strip()))
+        except FileNotFoundError:
+            pass
+
+    return threads
+
+
+def sleeps_until_an_event_comes(pid):
+    threads = threads_of(pid)
+    return threads != [] and all(waits_without_deadline(line) for _, line in threads)
+
+
 def stop_process(process, grace):
     """Asks the process to end, and ends it if it has not within grace seconds."""
     process.terminate()
@@ -498,6 +543,23 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         self.assertLess(value_told[0], focus_told[-1], "the focus came back before the new note was told")
         self.assertEqual(listed(), before)
 
+
+    def test_the_program_sleeps_between_a_screen_readers_calls(self):
+        p = self.pyatspi
+        app = self.wait_for_application()
+        self.assertIsNotNone(app, "the registry lists no application named Quillory")
+        self.assertTrue(wait_until(lambda: app.childCount == 1, 10, self.pump))
+        frame = app.getChildAtIndex(0)
+        pid = self.program.process.pid
+
+        # Read the whole window twice; after each reading every thread of the program sleeps
+        # until the next call comes.
+        for reading in range(2):
+            for o in self.descendants(frame):
+                (o.name, o.getRole(), o.getState().getStates(), o.description)
+
+            self.assertTrue(wait_until(lambda: sleeps_until_an_event_comes(pid), 20),
+                            "still awake after reading %d:\n%s" % (reading + 1, "\n".join("%s: %s" % t for t in threads_of(pid))))
 
     def test_keys_are_taken_at_once_while_a_screen_reader_reads_the_window(self):
         p = self.pyatspi

@@ -4,6 +4,7 @@
 #include "AppOnVirtualDisplay.h"
 #include "ChooserChatter.h"
 #include "DesktopSession.h"
+#include "PanelPlaces.h"
 #include "WebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -193,17 +194,7 @@ namespace
         fs::path root, bin, calls, answers, openerPidFile;
     };
 
-    // Panel coordinates of the controls' centres.
-    struct Point
-    {
-        int x, y;
-    };
-
-    constexpr Point browseButton { 72, 98 };
-    constexpr Point startKeyValueBox { 40, 136 };
-    constexpr Point createButton { 72, 173 };
-    constexpr Point licenseButton { 440, 168 };
-    constexpr Point helpButton { 544, 168 };
+    using namespace panelplaces;
 
     struct Area
     {

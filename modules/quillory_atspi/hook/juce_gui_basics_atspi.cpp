@@ -14,7 +14,12 @@
 #endif
 #define JUCE_MODULE_AVAILABLE_juce_gui_extra 1
 
-#include <juce_gui_basics/juce_gui_basics.cpp>
+// The build names the module source to compile where it is not JUCE's own (a patched copy).
+#ifdef QUILLORY_ATSPI_GUI_BASICS_SOURCE
+    #include QUILLORY_ATSPI_GUI_BASICS_SOURCE
+#else
+    #include <juce_gui_basics/juce_gui_basics.cpp>
+#endif
 
 #include "NativeAccessibility.h"
 
