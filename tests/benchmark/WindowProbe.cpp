@@ -1,0 +1,437 @@
+// Starts one program on the X display in $DISPLAY and watches its window as a person would
+// see it: when it was first mapped, when it first showed a picture, when it first showed the
+// picture it then kept, and then how often its threads wake and how much CPU they take while
+// nothing happens, first with the pointer away from the window and then with the pointer
+// resting on a control. Prints one "name=value" line per figure; scripts/measure-idle.sh runs
+// it for each program it compares and makes the table.
+//
+//   quillory_window_probe --title TITLE [--title-prefix] [--point X,Y] [--idle SECONDS]
+//                         [--hover-wait SECONDS] [--settle MS] -- PROGRAM [ARGUMENTS...]
+//
+// --point is in the window's client area; a negative coordinate counts from the right or
+// bottom edge. --idle 0 leaves out both idle measurements.
+
+#include "VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+    struct Options
+    {
+        std::string title;
+        bool titleIsPrefix = false;
+        int pointX = 0, pointY = 0;
+        bool hasPoint = false;
+        double idleSeconds = 10.0;
+        double hoverWaitSeconds = 3.0;
+        std::chrono::milliseconds settlingTime { 1000 };
+        std::string program;
+        std::vector<std::string> arguments;
+    };
+
+    [[noreturn]] void usage (const std::string& problem)
+    {
+        std::cerr << "quillory_window_probe: " << problem << "\n"
+                  << "usage: quillory_window_probe --title TITLE [--title-prefix] [--point X,Y] [--idle SECONDS]\n"
+                  << "                             [--hover-wait SECONDS] [--settle MS] -- PROGRAM [ARGUMENTS...]\n";
+        std::exit (2);
+    }
+
+    Options parseOptions (int argc, char** argv)
+    {
+        Options options;
+        int i = 1;
+
+        auto valueOf = [&] (const std::string& name) -> std::string
+        {
+            if (i + 1 >= argc)
+                usage (name + " needs a value");
+
+            return argv[++i];
+        };
+
+        for (; i < argc; ++i)
+        {
+            const std::string arg (argv[i]);
+
+            if (arg == "--")
+            {
+                ++i;
+                break;
+            }
+
+            if (arg == "--title")
+            {
+                options.title = valueOf (arg);
+            }
+            else if (arg == "--title-prefix")
+            {
+                options.titleIsPrefix = true;
+            }
+            else if (arg == "--point")
+            {
+                const auto value = valueOf (arg);
+                const auto comma = value.find (',');
+
+                if (comma == std::string::npos)
+                    usage ("--point takes X,Y");
+
+                options.pointX = std::stoi (value.substr (0, comma));
+                options.pointY = std::stoi (value.substr (comma + 1));
+                options.hasPoint = true;
+            }
+            else if (arg == "--idle")
+            {
+                options.idleSeconds = std::stod (valueOf (arg));
+            }
+            else if (arg == "--hover-wait")
+            {
+                options.hoverWaitSeconds = std::stod (valueOf (arg));
+            }
+            else if (arg == "--settle")
+            {
+                options.settlingTime = std::chrono::milliseconds (std::stoi (valueOf (arg)));
+            }
+            else
+            {
+                usage ("unknown option " + arg);
+            }
+        }
+
+        if (i >= argc)
+            usage ("no program given");
+
+        if (options.title.empty())
+            usage ("no --title given");
+
+        options.program = argv[i];
+
+        for (++i; i < argc; ++i)
+            options.arguments.emplace_back (argv[i]);
+
+        return options;
+    }
+
+    std::string textProperty (Display* display, Window window, const char* name)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+
+        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            if (format == 8)
+                text.assign ((const char*) data, count);
+
+            XFree (data);
+        }
+
+        return text;
+    }
+
+    std::string titleOf (Display* display, Window window)
+    {
+        const auto netName = textProperty (display, window, "_NET_WM_NAME");
+        return netName.empty() ? textProperty (display, window, "WM_NAME") : netName;
+    }
+
+    /** Viewable windows whose title is the one looked for, among the root's children and,
+        for a window manager's frames, their children in turn. */
+    void collectWindows (Display* display, Window parent, const Options& options, int depth, std::vector<Window>& found)
+    {
+        Window root = 0, grandParent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (! XQueryTree (display, parent, &root, &grandParent, &children, &count))
+            return;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+
+            if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+
+            const auto title = titleOf (display, children[i]);
+            const bool matches = options.titleIsPrefix ? title.rfind (options.title, 0) == 0 : title == options.title;
+
+            if (matches)
+                found.push_back (children[i]);
+            else if (depth > 0)
+                collectWindows (display, children[i], options, depth - 1, found);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    std::vector<Window> findWindows (Display* display, const Options& options)
+    {
+        std::vector<Window> found;
+        collectWindows (display, DefaultRootWindow (display), options, 2, found);
+        return found;
+    }
+
+    /** Viewable override-redirect windows on the root: tooltips and menus. */
+    int countPopups (Display* display)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        int popups = 0;
+
+        if (! XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+            return 0;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable && attributes.override_redirect)
+                ++popups;
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return popups;
+    }
+
+    /** A picture of one colour all over is a window that has not been painted yet: black
+        where it has no background, or the background colour the toolkit gave it. */
+    bool isPainted (const testsupport::WindowPixels& picture)
+    {
+        return ! picture.rgb.empty()
+               && std::any_of (picture.rgb.begin(), picture.rgb.end(), [&] (unsigned int p)
+                               { return p != picture.rgb.front(); });
+    }
+
+    double millisecondsBetween (Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double, std::milli> (to - from).count();
+    }
+
+    /** Context switches and CPU time of one thread. */
+    struct ThreadCounters
+    {
+        long long contextSwitches = 0;
+        long long cpuNanoseconds = 0;
+    };
+
+    /** Each thread's counters, by thread id. */
+    std::map<std::string, ThreadCounters> countersOf (pid_t pid)
+    {
+        std::map<std::string, ThreadCounters> threads;
+        const auto taskFolder = "/proc/" + std::to_string (pid) + "/task";
+        auto* folder = opendir (taskFolder.c_str());
+
+        if (folder == nullptr)
+            return threads;
+
+        while (auto* entry = readdir (folder))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+
+            const auto task = taskFolder + "/" + entry->d_name;
+            auto& counters = threads[entry->d_name];
+            std::ifstream status (task + "/status");
+
+            for (std::string line; std::getline (status, line);)
+                if (line.rfind ("voluntary_ctxt_switches:", 0) == 0 || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
+                    counters.contextSwitches += std::stoll (line.substr (line.find (':') + 1));
+
+            // The first field is the time the thread has run on a CPU, in nanoseconds.
+            std::ifstream schedstat (task + "/schedstat");
+            schedstat >> counters.cpuNanoseconds;
+        }
+
+        closedir (folder);
+        return threads;
+    }
+
+    long kilobytesIn (pid_t pid, const std::string& field)
+    {
+        std::ifstream in ("/proc/" + std::to_string (pid) + "/status");
+
+        for (std::string line; std::getline (in, line);)
+            if (line.rfind (field, 0) == 0)
+                return std::stol (line.substr (field.size()));
+
+        return 0;
+    }
+
+    /** Context switches a second and CPU per cent over all threads, over `seconds`. A thread
+        that ends meanwhile takes its counts with it, so those are printed too. */
+    void measureIdle (pid_t pid, double seconds, const std::string& prefix)
+    {
+        const auto before = countersOf (pid);
+        const auto started = Clock::now();
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        const auto after = countersOf (pid);
+        const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
+
+        long long switches = 0, cpu = 0;
+        int startedThreads = 0, endedThreads = 0;
+
+        for (const auto& [thread, counters] : after)
+        {
+            const auto earlier = before.find (thread);
+            const auto from = earlier != before.end() ? earlier->second : ThreadCounters {};
+            switches += counters.contextSwitches - from.contextSwitches;
+            cpu += counters.cpuNanoseconds - from.cpuNanoseconds;
+            startedThreads += earlier == before.end() ? 1 : 0;
+        }
+
+        for (const auto& entry : before)
+            endedThreads += after.count (entry.first) == 0 ? 1 : 0;
+
+        std::printf ("%s_wakeups_per_s=%.1f\n", prefix.c_str(), (double) switches / elapsed);
+        std::printf ("%s_cpu_percent=%.2f\n", prefix.c_str(), (double) cpu / (elapsed * 1.0e7));
+        std::printf ("%s_threads=%zu\n", prefix.c_str(), after.size());
+        std::printf ("%s_threads_started=%d\n", prefix.c_str(), startedThreads);
+        std::printf ("%s_threads_ended=%d\n", prefix.c_str(), endedThreads);
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto options = parseOptions (argc, argv);
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+    {
+        std::cerr << "quillory_window_probe: cannot open the display in $DISPLAY\n";
+        return 1;
+    }
+
+    // A window can go between finding it and looking at it; that look simply finds nothing.
+    XSetErrorHandler ([] (Display*, XErrorEvent*)
+                      { return 0; });
+
+    const auto screen = DefaultScreen (display);
+    const auto root = DefaultRootWindow (display);
+
+    // The pointer waits in a corner, away from where any window opens.
+    XWarpPointer (display, 0, root, 0, 0, 0, 0, DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
+    XSync (display, False);
+
+    const auto started = Clock::now();
+    testsupport::ChildProgram app (options.program, options.arguments, {});
+
+    if (! app.started())
+    {
+        std::cerr << "quillory_window_probe: cannot start " << options.program << "\n";
+        return 1;
+    }
+
+    std::optional<Clock::time_point> mapped, firstPicture, finalPicture;
+    Window shown = 0;
+    testsupport::WindowPixels picture;
+    auto pictureSince = started;
+    const auto deadline = started + 60s;
+
+    while (! finalPicture.has_value() && Clock::now() < deadline && ! app.hasEnded())
+    {
+        const auto windows = findWindows (display, options);
+        const auto now = Clock::now();
+
+        if (! windows.empty() && ! mapped.has_value())
+            mapped = now;
+
+        if (windows.size() == 1)
+        {
+            auto look = testsupport::captureWindow (display, windows.front());
+            const bool painted = isPainted (look);
+
+            if (painted && ! firstPicture.has_value())
+                firstPicture = now;
+
+            if (windows.front() != shown || ! (look == picture))
+            {
+                shown = windows.front();
+                picture = std::move (look);
+                pictureSince = now;
+            }
+            else if (painted && now - pictureSince >= options.settlingTime)
+            {
+                finalPicture = pictureSince;
+            }
+
+            // A bare virtual display sends no events; without one now and then JUCE can
+            // leave an event that Xlib has already queued unread (see VirtualDisplay.h).
+            testsupport::nudge (display, shown);
+        }
+
+        std::this_thread::sleep_for (2ms);
+    }
+
+    int status = 0;
+
+    if (! finalPicture.has_value())
+    {
+        std::cerr << "quillory_window_probe: " << options.program << " showed no settled window\n";
+        status = 1;
+    }
+    else
+    {
+        std::printf ("mapped_ms=%.1f\n", millisecondsBetween (started, *mapped));
+        std::printf ("first_picture_ms=%.1f\n", millisecondsBetween (started, *firstPicture));
+        std::printf ("final_picture_ms=%.1f\n", millisecondsBetween (started, *finalPicture));
+        std::printf ("unpainted_ms=%.1f\n", millisecondsBetween (*mapped, *firstPicture));
+        std::fflush (stdout);
+
+        if (options.idleSeconds > 0)
+        {
+            // Whatever start-up left to do after the picture settled is done by now.
+            std::this_thread::sleep_for (1s);
+            measureIdle (app.processId(), options.idleSeconds, "idle");
+
+            const auto popupsBefore = countPopups (display);
+            const auto area = testsupport::geometryOf (display, shown);
+            const auto x = options.pointX < 0 ? area.width + options.pointX : options.pointX;
+            const auto y = options.pointY < 0 ? area.height + options.pointY : options.pointY;
+            XWarpPointer (display, 0, root, 0, 0, 0, 0, area.x + (options.hasPoint ? x : area.width / 2), area.y + (options.hasPoint ? y : area.height / 2));
+            XSync (display, False);
+
+            std::this_thread::sleep_for (std::chrono::duration<double> (options.hoverWaitSeconds));
+            std::printf ("tooltip_shown=%d\n", countPopups (display) > popupsBefore ? 1 : 0);
+            measureIdle (app.processId(), options.idleSeconds, "hover");
+        }
+
+        std::printf ("peak_kib=%ld\n", kilobytesIn (app.processId(), "VmHWM:"));
+    }
+
+    kill (app.processId(), SIGTERM);
+
+    if (app.waitForExit (5s) < 0 && ! app.hasEnded())
+    {
+        kill (app.processId(), SIGKILL);
+        app.waitForExit (5s);
+    }
+
+    XCloseDisplay (display);
+    return status;
+}
