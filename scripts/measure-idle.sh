@@ -1,0 +1,335 @@
+#!/usr/bin/env bash
+# Measures the program's start-up and idle cost beside what a user compares it with: a bare
+# JUCE window drawing one line of text (the same JUCE modules, none of the program's code),
+# zenity --info (GTK 3) and kdialog --msgbox (Qt 5), alternated in one run on a virtual
+# display of its own, each several times, and prints the medians:
+#
+#   - the time from start to the final picture (the picture the window then keeps);
+#   - the time the window was mapped but not yet painted (all one colour: black, or the
+#     background the toolkit gave it) before its first picture;
+#   - wakeups a second (voluntary and involuntary context switches summed over every thread)
+#     and CPU per cent while idle, with the pointer away from the window, and with the
+#     pointer resting on a control (the program's Create button, once its tooltip has
+#     shown; the other dialogs' OK button; the middle of the bare window);
+#   - peak memory (VmHWM).
+#
+# Usage: scripts/measure-idle.sh [--runs N] [--idle SECONDS] [--fonts system|fixture|both]
+#                                [--fixture-count N] [--wm LIST] [--raw FILE]
+#
+#   --runs N          runs of each program, alternated (5)
+#   --idle SECONDS    each idle measurement's length (10)
+#   --fonts           the machine's own fonts, a fixture of extra font files visible to the
+#                     programs through a fontconfig configuration of their own
+#                     (tests/support/make-font-fixture.sh), or both one after the other (both)
+#   --fixture-count N font files in the fixture (3000)
+#   --wm LIST         window managers to measure start-up under as well, comma-separated
+#                     from none, openbox and i3; the idle figures are measured under no
+#                     window manager alone (none)
+#   --raw FILE        also writes every single figure to FILE
+#
+# The program is the build's, or $QUILLORY_APP. The probe and the bare window come from the
+# build folder ($QUILLORY_BUILD_DIR, else build/): ./scripts/build.sh builds them. Every
+# program runs with no session bus and a home folder of the run's own. A row "Quillory,
+# DejaVu only" runs the program with DejaVu's folder as the only fonts it may find (through
+# fontconfig and JUCE_FONT_PATH alike), the panel's picture being the same: the reference
+# for how soon the picture can come.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUILLORY_BUILD_DIR:-$root/build}"
+app="${QUILLORY_APP:-$build/Quillory_artefacts/Release/quillory}"
+probe="$build/tests/quillory_window_probe"
+bare="$build/tests/quillory_bare_juce_window"
+
+runs=5
+idle=10
+fonts=both
+fixture_count=3000
+window_managers=none
+raw=""
+
+while (($#)); do
+    case "$1" in
+        --runs) runs="$2"; shift 2 ;;
+        --idle) idle="$2"; shift 2 ;;
+        --fonts) fonts="$2"; shift 2 ;;
+        --fixture-count) fixture_count="$2"; shift 2 ;;
+        --wm) window_managers="$2"; shift 2 ;;
+        --raw) raw="$2"; shift 2 ;;
+        -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+        *) echo "measure-idle.sh: unknown option $1 (--help lists them)" >&2; exit 2 ;;
+    esac
+done
+
+case "$fonts" in
+    system) font_settings=(system) ;;
+    fixture) font_settings=(fixture) ;;
+    both) font_settings=(system fixture) ;;
+    *) echo "measure-idle.sh: --fonts takes system, fixture or both" >&2; exit 2 ;;
+esac
+
+IFS=, read -r -a wm_list <<< "$window_managers"
+measure_wms=(none)
+for wm in "${wm_list[@]}"; do
+    case "$wm" in
+        none) ;;
+        openbox | i3) measure_wms+=("$wm") ;;
+        *) echo "measure-idle.sh: --wm takes none, openbox and i3" >&2; exit 2 ;;
+    esac
+done
+
+for needed in "$probe" "$bare" "$app"; do
+    if [[ ! -x "$needed" ]]; then
+        echo "measure-idle.sh: $needed is missing; run ./scripts/build.sh first" >&2
+        exit 1
+    fi
+done
+
+for tool in Xvfb xprop zenity kdialog fc-cache; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "measure-idle.sh: $tool is missing (./scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+
+scratch="$(mktemp -d /tmp/quillory-measure-idle.XXXXXX)"
+server_pid=""
+wm_pid=""
+
+stop_desktop()
+{
+    local pid
+    for pid in "$wm_pid" "$server_pid"; do
+        if [[ -n "$pid" ]]; then
+            kill "$pid" 2> /dev/null || true
+            wait "$pid" 2> /dev/null || true
+        fi
+    done
+    wm_pid=""
+    server_pid=""
+}
+
+cleanup()
+{
+    stop_desktop
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Starts a virtual display (a black root, so that an unpainted window shows black) and, unless
+# it is "none", a window manager on it; sets DISPLAY.
+start_desktop()
+{
+    local wm="$1" number_file="$scratch/display-number"
+    rm -f "$number_file"
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5> "$number_file" 2> /dev/null &
+    server_pid=$!
+
+    for _ in $(seq 200); do
+        [[ -s "$number_file" ]] && break
+        sleep 0.05
+    done
+
+    if [[ ! -s "$number_file" ]]; then
+        echo "measure-idle.sh: Xvfb did not start" >&2
+        exit 1
+    fi
+
+    DISPLAY=":$(head -n 1 "$number_file")"
+    export DISPLAY
+
+    case "$wm" in
+        none) return ;;
+        openbox) HOME="$scratch/home" openbox --sm-disable > /dev/null 2>&1 & ;;
+        i3)
+            printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfocus_follows_mouse no\n' > "$scratch/i3.config"
+            HOME="$scratch/home" i3 -c "$scratch/i3.config" > /dev/null 2>&1 &
+            ;;
+    esac
+    wm_pid=$!
+
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && return
+        sleep 0.05
+    done
+
+    echo "measure-idle.sh: $wm did not take over the display" >&2
+    exit 1
+}
+
+mkdir -p "$scratch/home"
+
+# The reference: DejaVu's folder alone, for fontconfig and for JUCE's own font list.
+dejavu="/usr/share/fonts/truetype/dejavu"
+mkdir -p "$scratch/dejavu-only/cache"
+cat > "$scratch/dejavu-only/fonts.conf" << CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+    <cachedir>$scratch/dejavu-only/cache</cachedir>
+    <dir>$dejavu</dir>
+</fontconfig>
+CONF
+FONTCONFIG_FILE="$scratch/dejavu-only/fonts.conf" fc-cache "$dejavu" > /dev/null
+
+programs=(quillory dejavu bare zenity kdialog)
+
+declare -A label=(
+    [quillory]="Quillory"
+    [dejavu]="Quillory, DejaVu only"
+    [bare]="bare JUCE window"
+    [zenity]="zenity --info (GTK 3)"
+    [kdialog]="kdialog --msgbox (Qt 5)")
+
+# Runs the probe once on one program; prints "name=value" lines.
+probe_once()
+{
+    local program="$1" font_setting="$2" idle_seconds="$3"
+    local -a environment=(env -u XDG_RUNTIME_DIR
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus"
+        "HOME=$scratch/home" "XDG_CONFIG_HOME=$scratch/home/.config" "XDG_CACHE_HOME=$scratch/home/.cache"
+        "LANG=C.UTF-8")
+
+    if [[ "$font_setting" == fixture ]]; then
+        environment+=("FONTCONFIG_FILE=$fixture_conf")
+    fi
+
+    case "$program" in
+        quillory)
+            "${environment[@]}" "$probe" --title Quillory --point 72,173 --idle "$idle_seconds" -- "$app"
+            ;;
+        dejavu)
+            "${environment[@]}" "FONTCONFIG_FILE=$scratch/dejavu-only/fonts.conf" "JUCE_FONT_PATH=$dejavu" \
+                "$probe" --title Quillory --point 72,173 --idle "$idle_seconds" -- "$app"
+            ;;
+        bare)
+            "${environment[@]}" "$probe" --title "Bare JUCE window" --idle "$idle_seconds" -- "$bare"
+            ;;
+        zenity)
+            "${environment[@]}" "$probe" --title "Measured dialog" --point -40,-20 --idle "$idle_seconds" \
+                -- zenity --info --title "Measured dialog" --text "Idle"
+            ;;
+        kdialog)
+            # KDE Frameworks 5 puts " — KDialog" after the title, 6 does not.
+            "${environment[@]}" "$probe" --title "Measured dialog" --title-prefix --point -40,-20 --idle "$idle_seconds" \
+                -- kdialog --title "Measured dialog" --msgbox "Idle"
+            ;;
+    esac
+}
+
+results="$scratch/results"
+: > "$results"
+
+for font_setting in "${font_settings[@]}"; do
+    if [[ "$font_setting" == fixture ]]; then
+        echo "== making the font fixture ($fixture_count files)" >&2
+        fixture_conf="$("$root/tests/support/make-font-fixture.sh" "$scratch/fixture" "$fixture_count")"
+    fi
+
+    for wm in "${measure_wms[@]}"; do
+        start_desktop "$wm"
+        idle_seconds="$idle"
+        [[ "$wm" == none ]] || idle_seconds=0
+
+        for ((run = 0; run < runs; run++)); do
+            # Each run starts at another program, so that none always follows the same one.
+            for ((i = 0; i < ${#programs[@]}; i++)); do
+                program="${programs[(run + i) % ${#programs[@]}]}"
+                echo "== $font_setting fonts, window manager: $wm, run $((run + 1)) of $runs: ${label[$program]}" >&2
+
+                if output="$(probe_once "$program" "$font_setting" "$idle_seconds")"; then
+                    while IFS='=' read -r name value; do
+                        echo "$font_setting $wm $program $name $value" >> "$results"
+                    done <<< "$output"
+                else
+                    echo "measure-idle.sh: ${label[$program]} gave no figures in this run" >&2
+                fi
+            done
+        done
+
+        stop_desktop
+    done
+done
+
+[[ -z "$raw" ]] || cp "$results" "$raw"
+
+# The median of one figure, or "-" where no run gave it.
+median()
+{
+    awk -v f="$1" -v w="$2" -v p="$3" -v n="$4" '$1 == f && $2 == w && $3 == p && $4 == n { print $5 }' "$results" \
+        | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The lowest and highest of one figure, as "low to high".
+spread()
+{
+    awk -v f="$1" -v w="$2" -v p="$3" -v n="$4" '$1 == f && $2 == w && $3 == p && $4 == n { print $5 }' "$results" \
+        | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { if (NR) printf "%.0f to %.0f", low, high }'
+}
+
+# One figure as the table shows it: "-" where no run gave it, KiB as MiB.
+format()
+{
+    local value="$1" pattern="$2"
+
+    if [[ "$value" == - ]]; then
+        echo "-"
+    elif [[ "$pattern" == mib ]]; then
+        awk -v k="$value" 'BEGIN { printf "%.1f MiB", k / 1024 }'
+    else
+        # shellcheck disable=SC2059  # the patterns are this script's own
+        printf "$pattern" "$value"
+    fi
+}
+
+for font_setting in "${font_settings[@]}"; do
+    echo
+    if [[ "$font_setting" == system ]]; then
+        echo "## The machine's own fonts ($(find /usr/share/fonts -type f | wc -l) files in /usr/share/fonts), no window manager; medians of $runs runs"
+    else
+        echo "## With $fixture_count extra font files (fontconfig), no window manager; medians of $runs runs"
+    fi
+    echo
+    echo "| | final picture | window mapped | mapped unpainted | idle wakeups/s | idle CPU | wakeups/s, pointer on a control | CPU, pointer on a control | peak memory |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+
+    for program in "${programs[@]}"; do
+        final="$(median "$font_setting" none "$program" final_picture_ms)"
+        printf '| %s | %s (%s) | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$program]}" \
+            "$(format "$final" '%.0f ms')" "$(spread "$font_setting" none "$program" final_picture_ms)" \
+            "$(format "$(median "$font_setting" none "$program" mapped_ms)" '%.0f ms')" \
+            "$(format "$(median "$font_setting" none "$program" unpainted_ms)" '%.0f ms')" \
+            "$(format "$(median "$font_setting" none "$program" idle_wakeups_per_s)" '%.1f')" \
+            "$(format "$(median "$font_setting" none "$program" idle_cpu_percent)" '%.2f %%')" \
+            "$(format "$(median "$font_setting" none "$program" hover_wakeups_per_s)" '%.1f')" \
+            "$(format "$(median "$font_setting" none "$program" hover_cpu_percent)" '%.2f %%')" \
+            "$(format "$(median "$font_setting" none "$program" peak_kib)" mib)"
+    done
+
+    tooltips="$(awk -v f="$font_setting" '$1 == f && $2 == "none" && $3 == "quillory" && $4 == "tooltip_shown" { n++; s += $5 } END { printf "%d of %d", s, n }' "$results")"
+    echo
+    echo "(The program's tooltip showed before the pointer-on-a-control figures in $tooltips runs.)"
+
+    if ((${#measure_wms[@]} > 1)); then
+        echo
+        echo "Under window managers (start-up only): final picture / mapped unpainted"
+        echo
+        header="|"
+        rule="|---"
+        for wm in "${measure_wms[@]}"; do
+            header+=" | $wm"
+            rule+="|---"
+        done
+        echo "$header |"
+        echo "$rule|"
+
+        for program in "${programs[@]}"; do
+            row="| ${label[$program]}"
+            for wm in "${measure_wms[@]}"; do
+                row+=" | $(format "$(median "$font_setting" "$wm" "$program" final_picture_ms)" '%.0f ms')"
+                row+=" / $(format "$(median "$font_setting" "$wm" "$program" unpainted_ms)" '%.0f ms')"
+            done
+            echo "$row |"
+        done
+    fi
+done
