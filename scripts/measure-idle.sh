@@ -14,7 +14,7 @@
 #   - peak memory (VmHWM).
 #
 # Usage: scripts/measure-idle.sh [--runs N] [--idle SECONDS] [--fonts system|fixture|both]
-#                                [--fixture-count N] [--wm LIST] [--raw FILE]
+#                                [--fixture-count N] [--fixture-for-juce] [--wm LIST] [--raw FILE]
 #
 #   --runs N          runs of each program, alternated (5)
 #   --idle SECONDS    each idle measurement's length (10)
@@ -22,6 +22,10 @@
 #                     programs through a fontconfig configuration of their own
 #                     (tests/support/make-font-fixture.sh), or both one after the other (both)
 #   --fixture-count N font files in the fixture (3000)
+#   --fixture-for-juce with the fixture, also hands JUCE's own font list (which reads
+#                     /etc/fonts/fonts.conf itself and knows no FONTCONFIG_FILE) the system's
+#                     font folders and the fixture's through JUCE_FONT_PATH, for the program
+#                     and the bare window
 #   --wm LIST         window managers to measure start-up under as well, comma-separated
 #                     from none, openbox and i3; the idle figures are measured under no
 #                     window manager alone (none)
@@ -45,6 +49,7 @@ runs=5
 idle=10
 fonts=both
 fixture_count=3000
+fixture_for_juce=0
 window_managers=none
 raw=""
 
@@ -54,6 +59,7 @@ while (($#)); do
         --idle) idle="$2"; shift 2 ;;
         --fonts) fonts="$2"; shift 2 ;;
         --fixture-count) fixture_count="$2"; shift 2 ;;
+        --fixture-for-juce) fixture_for_juce=1; shift ;;
         --wm) window_managers="$2"; shift 2 ;;
         --raw) raw="$2"; shift 2 ;;
         -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -192,6 +198,10 @@ probe_once()
 
     if [[ "$font_setting" == fixture ]]; then
         environment+=("FONTCONFIG_FILE=$fixture_conf")
+
+        if ((fixture_for_juce)) && [[ "$program" == quillory || "$program" == bare ]]; then
+            environment+=("JUCE_FONT_PATH=$juce_font_path")
+        fi
     fi
 
     case "$program" in
@@ -219,11 +229,15 @@ probe_once()
 
 results="$scratch/results"
 : > "$results"
+load_before="$(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 for font_setting in "${font_settings[@]}"; do
     if [[ "$font_setting" == fixture ]]; then
         echo "== making the font fixture ($fixture_count files)" >&2
         fixture_conf="$("$root/tests/support/make-font-fixture.sh" "$scratch/fixture" "$fixture_count")"
+        # The folders JUCE takes from /etc/fonts/fonts.conf (those under a home folder are
+        # empty here), and the fixture's.
+        juce_font_path="$(sed -n 's|.*<dir>\(/[^<]*\)</dir>.*|\1|p' /etc/fonts/fonts.conf | paste -s -d ';');$scratch/fixture/fonts"
     fi
 
     for wm in "${measure_wms[@]}"; do
@@ -252,6 +266,7 @@ for font_setting in "${font_settings[@]}"; do
 done
 
 [[ -z "$raw" ]] || cp "$results" "$raw"
+load_after="$(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 # The median of one figure, or "-" where no run gave it.
 median()
@@ -282,12 +297,17 @@ format()
     fi
 }
 
+echo
+echo "Load average (1, 5, 15 min) at the start: $load_before; at the end: $load_after ($(nproc) CPUs)"
+
 for font_setting in "${font_settings[@]}"; do
     echo
     if [[ "$font_setting" == system ]]; then
         echo "## The machine's own fonts ($(find /usr/share/fonts -type f | wc -l) files in /usr/share/fonts), no window manager; medians of $runs runs"
     else
-        echo "## With $fixture_count extra font files (fontconfig), no window manager; medians of $runs runs"
+        seen_by="fontconfig"
+        ((fixture_for_juce)) && seen_by="fontconfig, and JUCE_FONT_PATH for the program and the bare window"
+        echo "## With $fixture_count extra font files ($seen_by), no window manager; medians of $runs runs"
     fi
     echo
     echo "| | final picture | window mapped | mapped unpainted | idle wakeups/s | idle CPU | wakeups/s, pointer on a control | CPU, pointer on a control | peak memory |"
