@@ -130,68 +130,10 @@ namespace
         return options;
     }
 
-    std::string textProperty (Display* display, Window window, const char* name)
+    std::vector<testsupport::WindowId> findWindows (Display* display, const Options& options)
     {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        std::string text;
-
-        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count, &remaining, &data) == Success
-            && data != nullptr)
-        {
-            if (format == 8)
-                text.assign ((const char*) data, count);
-
-            XFree (data);
-        }
-
-        return text;
-    }
-
-    std::string titleOf (Display* display, Window window)
-    {
-        const auto netName = textProperty (display, window, "_NET_WM_NAME");
-        return netName.empty() ? textProperty (display, window, "WM_NAME") : netName;
-    }
-
-    /** Viewable windows whose title is the one looked for, among the root's children and,
-        for a window manager's frames, their children in turn. */
-    void collectWindows (Display* display, Window parent, const Options& options, int depth, std::vector<Window>& found)
-    {
-        Window root = 0, grandParent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-
-        if (! XQueryTree (display, parent, &root, &grandParent, &children, &count))
-            return;
-
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-
-            if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-
-            const auto title = titleOf (display, children[i]);
-            const bool matches = options.titleIsPrefix ? title.rfind (options.title, 0) == 0 : title == options.title;
-
-            if (matches)
-                found.push_back (children[i]);
-            else if (depth > 0)
-                collectWindows (display, children[i], options, depth - 1, found);
-        }
-
-        if (children != nullptr)
-            XFree (children);
-    }
-
-    std::vector<Window> findWindows (Display* display, const Options& options)
-    {
-        std::vector<Window> found;
-        collectWindows (display, DefaultRootWindow (display), options, 2, found);
-        return found;
+        return options.titleIsPrefix ? testsupport::findTopLevelWindowsTitledFrom (display, options.title)
+                                     : testsupport::findTopLevelWindows (display, options.title);
     }
 
     /** Viewable override-redirect windows on the root: tooltips and menus. */
