@@ -29,7 +29,7 @@
 #   --wm LIST         window managers to measure start-up under as well, comma-separated
 #                     from none, openbox and i3; the idle figures are measured under no
 #                     window manager alone (none)
-#   --raw FILE        also writes every single figure to FILE
+#   --raw FILE        also writes every single figure to FILE, as each run gives it
 #
 # The program is the build's, or $QUILLORY_APP. The probe and the bare window come from the
 # build folder ($QUILLORY_BUILD_DIR, else build/): ./scripts/build.sh builds them. Every
@@ -39,6 +39,9 @@
 # for how soon the picture can come.
 set -euo pipefail
 
+# The whole script is read before any of it runs, so that editing it during a run of half an
+# hour cannot change what that run does.
+{
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"
 app="${QUILLORY_APP:-$build/Quillory_artefacts/Release/quillory}"
@@ -115,6 +118,7 @@ stop_desktop()
     server_pid=""
 }
 
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup()
 {
     stop_desktop
@@ -187,10 +191,11 @@ declare -A label=(
     [zenity]="zenity --info (GTK 3)"
     [kdialog]="kdialog --msgbox (Qt 5)")
 
-# Runs the probe once on one program; prints "name=value" lines.
+# Runs the probe once on one program; prints "name=value" lines. The program's final picture
+# goes to the file named fourth.
 probe_once()
 {
-    local program="$1" font_setting="$2" idle_seconds="$3"
+    local program="$1" font_setting="$2" idle_seconds="$3" picture="$4"
     local -a environment=(env -u XDG_RUNTIME_DIR
         "DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus"
         "HOME=$scratch/home" "XDG_CONFIG_HOME=$scratch/home/.config" "XDG_CACHE_HOME=$scratch/home/.cache"
@@ -206,11 +211,11 @@ probe_once()
 
     case "$program" in
         quillory)
-            "${environment[@]}" "$probe" --title Quillory --point 72,173 --idle "$idle_seconds" -- "$app"
+            "${environment[@]}" "$probe" --title Quillory --point 72,173 --idle "$idle_seconds" --picture "$picture" -- "$app"
             ;;
         dejavu)
             "${environment[@]}" "FONTCONFIG_FILE=$scratch/dejavu-only/fonts.conf" "JUCE_FONT_PATH=$dejavu" \
-                "$probe" --title Quillory --point 72,173 --idle "$idle_seconds" -- "$app"
+                "$probe" --title Quillory --point 72,173 --idle "$idle_seconds" --picture "$picture" -- "$app"
             ;;
         bare)
             "${environment[@]}" "$probe" --title "Bare JUCE window" --idle "$idle_seconds" -- "$bare"
@@ -227,7 +232,8 @@ probe_once()
     esac
 }
 
-results="$scratch/results"
+mkdir -p "$scratch/pictures"
+results="${raw:-$scratch/results}"
 : > "$results"
 load_before="$(cut -d ' ' -f 1-3 /proc/loadavg)"
 
@@ -251,7 +257,9 @@ for font_setting in "${font_settings[@]}"; do
                 program="${programs[(run + i) % ${#programs[@]}]}"
                 echo "== $font_setting fonts, window manager: $wm, run $((run + 1)) of $runs: ${label[$program]}" >&2
 
-                if output="$(probe_once "$program" "$font_setting" "$idle_seconds")"; then
+                picture="$scratch/pictures/$font_setting-$wm-$program-$run.ppm"
+
+                if output="$(probe_once "$program" "$font_setting" "$idle_seconds" "$picture")"; then
                     while IFS='=' read -r name value; do
                         echo "$font_setting $wm $program $name $value" >> "$results"
                     done <<< "$output"
@@ -265,7 +273,6 @@ for font_setting in "${font_settings[@]}"; do
     done
 done
 
-[[ -z "$raw" ]] || cp "$results" "$raw"
 load_after="$(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 # The median of one figure, or "-" where no run gave it.
@@ -330,6 +337,19 @@ for font_setting in "${font_settings[@]}"; do
     echo
     echo "(The program's tooltip showed before the pointer-on-a-control figures in $tooltips runs.)"
 
+    # The reference holds only while the picture is the same with DejaVu's folder alone.
+    reference="$(find "$scratch/pictures" -name "*-none-dejavu-*.ppm" | sort | head -n 1)"
+    same=0
+    compared=0
+    for picture in "$scratch/pictures/$font_setting-none-quillory-"*.ppm; do
+        [[ -f "$picture" && -n "$reference" ]] || continue
+        compared=$((compared + 1))
+        if cmp -s "$picture" "$reference"; then
+            same=$((same + 1))
+        fi
+    done
+    echo "(The program's final picture was byte for byte the one it shows with DejaVu's folder alone in $same of $compared runs.)"
+
     if ((${#measure_wms[@]} > 1)); then
         echo
         echo "Under window managers (start-up only): final picture / mapped unpainted"
@@ -353,3 +373,5 @@ for font_setting in "${font_settings[@]}"; do
         done
     fi
 done
+exit
+}

@@ -6,10 +6,12 @@
 // it for each program it compares and makes the table.
 //
 //   quillory_window_probe --title TITLE [--title-prefix] [--point X,Y] [--idle SECONDS]
-//                         [--hover-wait SECONDS] [--settle MS] -- PROGRAM [ARGUMENTS...]
+//                         [--hover-wait SECONDS] [--settle MS] [--picture FILE]
+//                         -- PROGRAM [ARGUMENTS...]
 //
 // --point is in the window's client area; a negative coordinate counts from the right or
-// bottom edge. --idle 0 leaves out both idle measurements.
+// bottom edge. --idle 0 leaves out both idle measurements. --picture writes the final picture
+// to FILE as a binary PPM, so that two runs' pictures can be compared byte for byte.
 
 #include "VirtualDisplay.h"
 
@@ -43,6 +45,7 @@ namespace
         double idleSeconds = 10.0;
         double hoverWaitSeconds = 3.0;
         std::chrono::milliseconds settlingTime { 1000 };
+        std::string picturePath;
         std::string program;
         std::vector<std::string> arguments;
     };
@@ -51,7 +54,8 @@ namespace
     {
         std::cerr << "quillory_window_probe: " << problem << "\n"
                   << "usage: quillory_window_probe --title TITLE [--title-prefix] [--point X,Y] [--idle SECONDS]\n"
-                  << "                             [--hover-wait SECONDS] [--settle MS] -- PROGRAM [ARGUMENTS...]\n";
+                  << "                             [--hover-wait SECONDS] [--settle MS] [--picture FILE]\n"
+                  << "                             -- PROGRAM [ARGUMENTS...]\n";
         std::exit (2);
     }
 
@@ -106,6 +110,10 @@ namespace
             {
                 options.hoverWaitSeconds = std::stod (valueOf (arg));
             }
+            else if (arg == "--picture")
+            {
+                options.picturePath = valueOf (arg);
+            }
             else if (arg == "--settle")
             {
                 options.settlingTime = std::chrono::milliseconds (std::stoi (valueOf (arg)));
@@ -134,6 +142,21 @@ namespace
     {
         return options.titleIsPrefix ? testsupport::findTopLevelWindowsTitledFrom (display, options.title)
                                      : testsupport::findTopLevelWindows (display, options.title);
+    }
+
+    bool writePicture (const testsupport::WindowPixels& picture, const std::string& path)
+    {
+        std::ofstream out (path, std::ios::binary);
+        out << "P6\n"
+            << picture.width << " " << picture.height << "\n255\n";
+
+        for (auto p : picture.rgb)
+        {
+            const char rgb[] { (char) ((p >> 16) & 0xff), (char) ((p >> 8) & 0xff), (char) (p & 0xff) };
+            out.write (rgb, sizeof (rgb));
+        }
+
+        return (bool) out;
     }
 
     /** Viewable override-redirect windows on the root: tooltips and menus. */
@@ -344,6 +367,12 @@ int main (int argc, char** argv)
         std::printf ("final_picture_ms=%.1f\n", millisecondsBetween (started, *finalPicture));
         std::printf ("unpainted_ms=%.1f\n", millisecondsBetween (*mapped, *firstPicture));
         std::fflush (stdout);
+
+        if (! options.picturePath.empty() && ! writePicture (picture, options.picturePath))
+        {
+            std::cerr << "quillory_window_probe: cannot write " << options.picturePath << "\n";
+            status = 1;
+        }
 
         if (options.idleSeconds > 0)
         {
