@@ -5,8 +5,8 @@
 # display of its own, each several times, and prints the medians:
 #
 #   - the time from start to the final picture (the picture the window then keeps);
-#   - the time the window was mapped but not yet painted (all one colour: black, or the
-#     background the toolkit gave it) before its first picture;
+#   - the time the window was mapped but not yet painted, before that final picture (a run
+#     whose window changes the picture after it has stayed for 3 s is left out);
 #   - wakeups a second (voluntary and involuntary context switches summed over every thread)
 #     and CPU per cent while idle, with the pointer away from the window, and with the
 #     pointer resting on a control (the program's Create button, once its tooltip has
@@ -259,12 +259,14 @@ for font_setting in "${font_settings[@]}"; do
 
                 picture="$scratch/pictures/$font_setting-$wm-$program-$run.ppm"
 
-                if output="$(probe_once "$program" "$font_setting" "$idle_seconds" "$picture")"; then
+                if ! output="$(probe_once "$program" "$font_setting" "$idle_seconds" "$picture")"; then
+                    echo "measure-idle.sh: ${label[$program]} gave no figures in this run" >&2
+                elif grep -q "^final_picture_kept=0" <<< "$output"; then
+                    echo "measure-idle.sh: ${label[$program]} changed its picture after it had settled; this run is left out" >&2
+                else
                     while IFS='=' read -r name value; do
                         echo "$font_setting $wm $program $name $value" >> "$results"
                     done <<< "$output"
-                else
-                    echo "measure-idle.sh: ${label[$program]} gave no figures in this run" >&2
                 fi
             done
         done

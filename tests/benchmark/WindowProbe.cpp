@@ -12,6 +12,12 @@
 // --point is in the window's client area; a negative coordinate counts from the right or
 // bottom edge. --idle 0 leaves out both idle measurements. --picture writes the final picture
 // to FILE as a binary PPM, so that two runs' pictures can be compared byte for byte.
+//
+// The window counts as unpainted from its mapping until the final picture first shows: a
+// window manager that resizes a window not yet painted exposes its background in part, a
+// picture of more than one colour that is still no picture of the program's. A picture that
+// stays the same for the settling time (3 s) is taken as the final one; final_picture_kept
+// says whether the window still showed it after the idle measurement (or 3 s later).
 
 #include "VirtualDisplay.h"
 
@@ -44,7 +50,7 @@ namespace
         bool hasPoint = false;
         double idleSeconds = 10.0;
         double hoverWaitSeconds = 3.0;
-        std::chrono::milliseconds settlingTime { 1000 };
+        std::chrono::milliseconds settlingTime { 3000 };
         std::string picturePath;
         std::string program;
         std::vector<std::string> arguments;
@@ -365,7 +371,7 @@ int main (int argc, char** argv)
         std::printf ("mapped_ms=%.1f\n", millisecondsBetween (started, *mapped));
         std::printf ("first_picture_ms=%.1f\n", millisecondsBetween (started, *firstPicture));
         std::printf ("final_picture_ms=%.1f\n", millisecondsBetween (started, *finalPicture));
-        std::printf ("unpainted_ms=%.1f\n", millisecondsBetween (*mapped, *firstPicture));
+        std::printf ("unpainted_ms=%.1f\n", millisecondsBetween (*mapped, *finalPicture));
         std::fflush (stdout);
 
         if (! options.picturePath.empty() && ! writePicture (picture, options.picturePath))
@@ -379,6 +385,7 @@ int main (int argc, char** argv)
             // Whatever start-up left to do after the picture settled is done by now.
             std::this_thread::sleep_for (1s);
             measureIdle (app.processId(), options.idleSeconds, "idle");
+            std::printf ("final_picture_kept=%d\n", testsupport::captureWindow (display, shown) == picture ? 1 : 0);
 
             const auto popupsBefore = countPopups (display);
             const auto area = testsupport::geometryOf (display, shown);
@@ -390,6 +397,11 @@ int main (int argc, char** argv)
             std::this_thread::sleep_for (std::chrono::duration<double> (options.hoverWaitSeconds));
             std::printf ("tooltip_shown=%d\n", countPopups (display) > popupsBefore ? 1 : 0);
             measureIdle (app.processId(), options.idleSeconds, "hover");
+        }
+        else
+        {
+            std::this_thread::sleep_for (3s);
+            std::printf ("final_picture_kept=%d\n", testsupport::captureWindow (display, shown) == picture ? 1 : 0);
         }
 
         std::printf ("peak_kib=%ld\n", kilobytesIn (app.processId(), "VmHWM:"));
