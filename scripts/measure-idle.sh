@@ -337,7 +337,9 @@ for font_setting in "${font_settings[@]}"; do
 
     tooltips="$(awk -v f="$font_setting" '$1 == f && $2 == "none" && $3 == "quillory" && $4 == "tooltip_shown" { n++; s += $5 } END { printf "%d of %d", s, n }' "$results")"
     echo
-    echo "(The program's tooltip showed before the pointer-on-a-control figures in $tooltips runs.)"
+    if [[ "$idle" != 0 ]]; then
+        echo "(The program's tooltip showed before the pointer-on-a-control figures in $tooltips runs.)"
+    fi
 
     # The reference holds only while the picture is the same with DejaVu's folder alone.
     reference="$(find "$scratch/pictures" -name "*-none-dejavu-*.ppm" | sort | head -n 1)"
