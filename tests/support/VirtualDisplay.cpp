@@ -249,9 +249,9 @@ namespace testsupport
     //==============================================================================
     namespace
     {
-        /** Viewable windows with the title among the children of `parent`, and, for a
-            window manager's frames, among their children in turn. */
-        void collectWindowsTitled (Display* display, Window parent, const std::string& title, int depth, std::vector<WindowId>& found)
+        /** Viewable windows with the title (or a title beginning with it) among the children
+            of `parent`, and, for a window manager's frames, among their children in turn. */
+        void collectWindowsTitled (Display* display, Window parent, const std::string& title, bool prefixOnly, int depth, std::vector<WindowId>& found)
         {
             Window root = 0, grandParent = 0;
             Window* children = nullptr;
@@ -267,10 +267,12 @@ namespace testsupport
                 if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
                     continue;
 
-                if (titleOf (display, children[i]) == title)
+                const auto childTitle = titleOf (display, children[i]);
+
+                if (prefixOnly ? childTitle.rfind (title, 0) == 0 : childTitle == title)
                     found.push_back (children[i]);
                 else if (depth > 0)
-                    collectWindowsTitled (display, children[i], title, depth - 1, found);
+                    collectWindowsTitled (display, children[i], title, prefixOnly, depth - 1, found);
             }
 
             if (children != nullptr)
@@ -281,7 +283,14 @@ namespace testsupport
     std::vector<WindowId> findTopLevelWindows (XConnection display, const std::string& title)
     {
         std::vector<WindowId> result;
-        collectWindowsTitled (display, DefaultRootWindow (display), title, 2, result);
+        collectWindowsTitled (display, DefaultRootWindow (display), title, false, 2, result);
+        return result;
+    }
+
+    std::vector<WindowId> findTopLevelWindowsTitledFrom (XConnection display, const std::string& prefix)
+    {
+        std::vector<WindowId> result;
+        collectWindowsTitled (display, DefaultRootWindow (display), prefix, true, 2, result);
         return result;
     }
 

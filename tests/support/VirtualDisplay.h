@@ -55,6 +55,9 @@ namespace testsupport
         or not. */
     std::vector<WindowId> findTopLevelWindows (XConnection display, const std::string& title);
 
+    /** The same, for windows whose title begins with `prefix`. */
+    std::vector<WindowId> findTopLevelWindowsTitledFrom (XConnection display, const std::string& prefix);
+
     /** The window's client area, in root coordinates. */
     WindowGeometry geometryOf (XConnection display, WindowId window);
 
