@@ -89,6 +89,13 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
     NativeWindow::placeClientAreaAtItsBounds (*this);
     drawFirstPictureAhead();
     setVisible (true);
+
+    // JUCE moves the window back to the component's bounds the first time it paints it, as
+    // its own guard against the position its image's making reports; done here, before the
+    // window manager has the window, rather than later, when the bounds may be the ones the
+    // manager reported on the way to placing the window.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 void QuilloryApplication::MainWindow::drawFirstPictureAhead()
