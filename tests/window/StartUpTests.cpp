@@ -142,6 +142,11 @@ namespace
         std::string filesOpenedByARun (std::vector<std::string> environment, const fs::path& trace)
         {
             environment.push_back ("DISPLAY=" + display.name());
+
+            // A sanitizer build's leak check cannot run under a tracer; the other checks do.
+            if (const auto* options = std::getenv ("ASAN_OPTIONS"))
+                environment.push_back (std::string ("ASAN_OPTIONS=") + options + ":detect_leaks=0");
+
             const std::vector<std::string> arguments { "-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), testsupport::programUnderTest (QUILLORY_APP_PATH) };
             app = std::make_unique<testsupport::ChildProgram> ("/usr/bin/strace", arguments, environment, errorLog.string());
 
@@ -241,7 +246,7 @@ TEST_P (CloseDuringStartUp, QuitsWithStatusZero)
     auto environment = fonts->environment();
 
     if (GetParam().slowFirstPicture)
-        environment.push_back ("JUCE_FONT_PATH=" + fonts->fontFolder().string());
+        environment.push_back ("JUCE_FONT_PATH=" + fonts->fontFolder().string() + ";" + fixtureFace.parent_path().string());
 
     mainWindow = startWithoutWaitingForThePicture (environment);
     ASSERT_NE (mainWindow, 0u) << "no single window titled Quillory was mapped";
