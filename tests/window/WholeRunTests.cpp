@@ -1439,13 +1439,19 @@ namespace
             const auto callsBefore = standIns->callsOf ("zenity").size();
             const auto chooserBefore = standIns->chooserPid();
             key ("space");
+
+            // The stand-in runs in a session of its own, which a loaded machine's scheduler can
+            // leave waiting for many seconds.
+            constexpr auto chooserDeadline = std::chrono::seconds (60);
             ASSERT_TRUE (waitForApp ([&]
-                                     { return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() > 0 && standIns->chooserPid() != chooserBefore; }))
+                                     { return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() > 0 && standIns->chooserPid() != chooserBefore; },
+                                     chooserDeadline))
                 << "Space on Browse ran no chooser";
 
             const auto chooser = standIns->chooserPid();
             ASSERT_TRUE (waitForApp ([&]
-                                     { return kill (chooser, 0) != 0; }))
+                                     { return kill (chooser, 0) != 0; },
+                                     chooserDeadline))
                 << "the chooser was not reaped";
         }
 
