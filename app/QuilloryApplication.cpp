@@ -31,7 +31,7 @@ void QuilloryApplication::initialise (const juce::String&)
     // A quit signal is a quit request from the system, like the window's close button.
     systemSignals = std::make_unique<SystemSignals> ([this]
                                                      { systemRequestedQuit(); });
-    accessibilityBridge = std::make_unique<atspi::AccessibilityBridge>();
+    accessibilityBridge = std::make_unique<quillory::atspi::AccessibilityBridge>();
     applyDesktopScale();
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     mainWindow = std::make_unique<MainWindow> (getApplicationName());

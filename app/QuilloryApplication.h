@@ -57,6 +57,6 @@ public:
 private:
     DialogLookAndFeel lookAndFeel;
     std::unique_ptr<SystemSignals> systemSignals;
-    std::unique_ptr<atspi::AccessibilityBridge> accessibilityBridge;
+    std::unique_ptr<quillory::atspi::AccessibilityBridge> accessibilityBridge;
     std::unique_ptr<MainWindow> mainWindow;
 };

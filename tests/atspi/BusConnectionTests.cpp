@@ -20,7 +20,7 @@ TEST (BusConnection, OneDestroyedByAnEarlierCallbackOfTheSamePollIsNotCalled)
         GTEST_SKIP() << "dbus-daemon could not be started";
 
     auto* messages = juce::MessageManager::getInstance();
-    auto connection = atspi::BusConnection::openBusAt (daemon.address);
+    auto connection = quillory::atspi::BusConnection::openBusAt (daemon.address);
     ASSERT_NE (connection, nullptr);
 
     // A call whose answer will wait on the connection's socket...

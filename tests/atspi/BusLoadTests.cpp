@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <functional>
 
-using atspi::BusConnection;
+using quillory::atspi::BusConnection;
 using testsupport::PrivateBus;
 
 namespace
@@ -46,7 +46,7 @@ namespace
         long answered() const { return std::count (log.begin(), log.end(), 'c'); }
 
         std::unique_ptr<BusConnection> connection;
-        atspi::BusSlot slot;
+        quillory::atspi::BusSlot slot;
         std::string uniqueName;
         std::string log;
         std::function<void()> onCall;

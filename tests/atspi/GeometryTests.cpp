@@ -10,7 +10,7 @@
 
 #include <limits>
 
-using atspi::CoordinateType;
+using quillory::atspi::CoordinateType;
 
 namespace
 {
@@ -74,7 +74,7 @@ namespace
         /** The physical centre of a component, in the coordinate type's terms. */
         juce::Point<int> centreOf (juce::Component& component, CoordinateType type) const
         {
-            return atspi::extentsOf (handlerOf (component), type).getCentre();
+            return quillory::atspi::extentsOf (handlerOf (component), type).getCentre();
         }
 
         const float scale = GetParam();
@@ -91,25 +91,25 @@ namespace
 TEST_P (GeometryAtScale, TheWindowsExtentsAreWhereTheWindowSystemHasIt)
 {
     const auto geometry = windowGeometry();
-    const auto extents = atspi::extentsOf (handlerOf (*window), CoordinateType::screen);
+    const auto extents = quillory::atspi::extentsOf (handlerOf (*window), CoordinateType::screen);
 
     EXPECT_EQ (extents, juce::Rectangle<int> (geometry.x, geometry.y, geometry.width, geometry.height));
     EXPECT_EQ (extents, scaled ({ 100, 80, 420, 320 }));
-    EXPECT_EQ (atspi::extentsOf (handlerOf (*window), CoordinateType::window), scaled ({ 0, 0, 420, 320 }));
+    EXPECT_EQ (quillory::atspi::extentsOf (handlerOf (*window), CoordinateType::window), scaled ({ 0, 0, 420, 320 }));
 }
 
 TEST_P (GeometryAtScale, ExtentsAreRelativeToTheScreenTheWindowOrTheParent)
 {
-    EXPECT_EQ (atspi::extentsOf (handlerOf (button), CoordinateType::screen), scaled ({ 120, 100, 100, 40 }));
-    EXPECT_EQ (atspi::extentsOf (handlerOf (button), CoordinateType::window), scaled ({ 20, 20, 100, 40 }));
+    EXPECT_EQ (quillory::atspi::extentsOf (handlerOf (button), CoordinateType::screen), scaled ({ 120, 100, 100, 40 }));
+    EXPECT_EQ (quillory::atspi::extentsOf (handlerOf (button), CoordinateType::window), scaled ({ 20, 20, 100, 40 }));
 
-    EXPECT_EQ (atspi::extentsOf (handlerOf (label), CoordinateType::screen), scaled ({ 130, 230, 100, 30 }));
-    EXPECT_EQ (atspi::extentsOf (handlerOf (label), CoordinateType::window), scaled ({ 30, 150, 100, 30 }));
-    EXPECT_EQ (atspi::extentsOf (handlerOf (label), CoordinateType::parent), scaled ({ 10, 10, 100, 30 }));
+    EXPECT_EQ (quillory::atspi::extentsOf (handlerOf (label), CoordinateType::screen), scaled ({ 130, 230, 100, 30 }));
+    EXPECT_EQ (quillory::atspi::extentsOf (handlerOf (label), CoordinateType::window), scaled ({ 30, 150, 100, 30 }));
+    EXPECT_EQ (quillory::atspi::extentsOf (handlerOf (label), CoordinateType::parent), scaled ({ 10, 10, 100, 30 }));
 
     // Any number but screen's and window's is taken as the parent's.
     for (auto unknown : { 3u, 7u, 0xffffffffu })
-        EXPECT_EQ (atspi::coordinateTypeOf (unknown), CoordinateType::parent) << unknown;
+        EXPECT_EQ (quillory::atspi::coordinateTypeOf (unknown), CoordinateType::parent) << unknown;
 }
 
 TEST_P (GeometryAtScale, APointIsInsideAnObjectUpToItsLastPixel)
@@ -118,11 +118,11 @@ TEST_P (GeometryAtScale, APointIsInsideAnObjectUpToItsLastPixel)
 
     for (auto type : allTypes)
     {
-        const auto extents = atspi::extentsOf (handler, type);
-        EXPECT_TRUE (atspi::containsPoint (handler, extents.getX(), extents.getY(), type));
-        EXPECT_TRUE (atspi::containsPoint (handler, extents.getRight() - 1, extents.getBottom() - 1, type));
-        EXPECT_FALSE (atspi::containsPoint (handler, extents.getRight(), extents.getCentreY(), type));
-        EXPECT_FALSE (atspi::containsPoint (handler, extents.getCentreX(), extents.getY() - 1, type));
+        const auto extents = quillory::atspi::extentsOf (handler, type);
+        EXPECT_TRUE (quillory::atspi::containsPoint (handler, extents.getX(), extents.getY(), type));
+        EXPECT_TRUE (quillory::atspi::containsPoint (handler, extents.getRight() - 1, extents.getBottom() - 1, type));
+        EXPECT_FALSE (quillory::atspi::containsPoint (handler, extents.getRight(), extents.getCentreY(), type));
+        EXPECT_FALSE (quillory::atspi::containsPoint (handler, extents.getCentreX(), extents.getY() - 1, type));
     }
 }
 
@@ -133,29 +133,29 @@ TEST_P (GeometryAtScale, TheDeepestObjectAtAPointIsFoundInEveryCoordinateType)
     for (auto type : { CoordinateType::screen, CoordinateType::window })
     {
         const auto atButton = centreOf (button, type);
-        EXPECT_EQ (atspi::accessibleAtPoint (windowHandler, atButton.x, atButton.y, type), &handlerOf (button));
+        EXPECT_EQ (quillory::atspi::accessibleAtPoint (windowHandler, atButton.x, atButton.y, type), &handlerOf (button));
 
         const auto atLabel = centreOf (label, type);
-        EXPECT_EQ (atspi::accessibleAtPoint (windowHandler, atLabel.x, atLabel.y, type), &handlerOf (label));
+        EXPECT_EQ (quillory::atspi::accessibleAtPoint (windowHandler, atLabel.x, atLabel.y, type), &handlerOf (label));
     }
 
     // The panel's parent coordinates are its window's.
     const auto inPanelsParent = centreOf (label, CoordinateType::window);
-    EXPECT_EQ (atspi::accessibleAtPoint (handlerOf (panel), inPanelsParent.x, inPanelsParent.y, CoordinateType::parent), &handlerOf (label));
+    EXPECT_EQ (quillory::atspi::accessibleAtPoint (handlerOf (panel), inPanelsParent.x, inPanelsParent.y, CoordinateType::parent), &handlerOf (label));
 
     const auto onScreen = centreOf (label, CoordinateType::screen);
-    EXPECT_EQ (atspi::accessibleAtPoint (handlerOf (panel), onScreen.x, onScreen.y, CoordinateType::screen), &handlerOf (label));
+    EXPECT_EQ (quillory::atspi::accessibleAtPoint (handlerOf (panel), onScreen.x, onScreen.y, CoordinateType::screen), &handlerOf (label));
 }
 
 TEST_P (GeometryAtScale, EachCharactersExtentsAreWhereTheEditorDrawsIt)
 {
     auto& handler = handlerOf (editor);
-    const auto whole = atspi::extentsOf (handler, CoordinateType::screen);
+    const auto whole = quillory::atspi::extentsOf (handler, CoordinateType::screen);
 
     for (int i = 0; i < editor.getTotalNumChars(); ++i)
     {
         const auto logical = editor.localAreaToGlobal (editor.getTextBounds ({ i, i + 1 }).getBounds());
-        const auto extents = atspi::textRangeExtents (handler, i, i + 1, CoordinateType::screen);
+        const auto extents = quillory::atspi::textRangeExtents (handler, i, i + 1, CoordinateType::screen);
 
         EXPECT_EQ (extents, scaled (logical)) << "character " << i;
         EXPECT_FALSE (extents.isEmpty()) << "character " << i;
@@ -163,12 +163,12 @@ TEST_P (GeometryAtScale, EachCharactersExtentsAreWhereTheEditorDrawsIt)
     }
 
     const auto geometry = windowGeometry();
-    EXPECT_EQ (atspi::textRangeExtents (handler, 2, 3, CoordinateType::window).translated (geometry.x, geometry.y),
-               atspi::textRangeExtents (handler, 2, 3, CoordinateType::screen));
+    EXPECT_EQ (quillory::atspi::textRangeExtents (handler, 2, 3, CoordinateType::window).translated (geometry.x, geometry.y),
+               quillory::atspi::textRangeExtents (handler, 2, 3, CoordinateType::screen));
 
-    const auto word = atspi::textRangeExtents (handler, 0, 5, CoordinateType::screen);
-    EXPECT_EQ (word.getX(), atspi::textRangeExtents (handler, 0, 1, CoordinateType::screen).getX());
-    EXPECT_EQ (word.getRight(), atspi::textRangeExtents (handler, 4, 5, CoordinateType::screen).getRight());
+    const auto word = quillory::atspi::textRangeExtents (handler, 0, 5, CoordinateType::screen);
+    EXPECT_EQ (word.getX(), quillory::atspi::textRangeExtents (handler, 0, 1, CoordinateType::screen).getX());
+    EXPECT_EQ (word.getRight(), quillory::atspi::textRangeExtents (handler, 4, 5, CoordinateType::screen).getRight());
 }
 
 TEST_P (GeometryAtScale, TheCharacterAtAPointIsTheOneDrawnThere)
@@ -180,22 +180,22 @@ TEST_P (GeometryAtScale, TheCharacterAtAPointIsTheOneDrawnThere)
         for (int i = 0; i < editor.getTotalNumChars(); ++i)
         {
             SCOPED_TRACE (testing::Message() << "character " << i << ", type " << (int) type);
-            const auto extents = atspi::textRangeExtents (handler, i, i + 1, type);
+            const auto extents = quillory::atspi::textRangeExtents (handler, i, i + 1, type);
             const auto y = extents.getCentreY();
 
-            EXPECT_EQ (atspi::textOffsetAtPoint (handler, extents.getCentreX(), y, type), i);
+            EXPECT_EQ (quillory::atspi::textOffsetAtPoint (handler, extents.getCentreX(), y, type), i);
 
             // Neighbours' extents share their edge pixels: there either character is right.
             for (auto x : { extents.getX(), extents.getRight() - 1 })
             {
-                const auto found = atspi::textOffsetAtPoint (handler, x, y, type);
-                EXPECT_TRUE (atspi::textRangeExtents (handler, found, found + 1, type).contains (x, y)) << "at " << x << ": " << found;
+                const auto found = quillory::atspi::textOffsetAtPoint (handler, x, y, type);
+                EXPECT_TRUE (quillory::atspi::textRangeExtents (handler, found, found + 1, type).contains (x, y)) << "at " << x << ": " << found;
             }
         }
     }
 
     const auto onButton = centreOf (button, CoordinateType::screen);
-    EXPECT_EQ (atspi::textOffsetAtPoint (handlerOf (button), onButton.x, onButton.y, CoordinateType::screen), -1) << "a button has no text";
+    EXPECT_EQ (quillory::atspi::textOffsetAtPoint (handlerOf (button), onButton.x, onButton.y, CoordinateType::screen), -1) << "a button has no text";
 }
 
 TEST_P (GeometryAtScale, ARangeThatHoldsNoCharacterHasEmptyExtents)
@@ -207,11 +207,11 @@ TEST_P (GeometryAtScale, ARangeThatHoldsNoCharacterHasEmptyExtents)
 
     for (const auto& [start, end] : empty)
         for (auto type : allTypes)
-            EXPECT_TRUE (atspi::textRangeExtents (handler, start, end, type).isEmpty()) << start << ", " << end;
+            EXPECT_TRUE (quillory::atspi::textRangeExtents (handler, start, end, type).isEmpty()) << start << ", " << end;
 
     // Beyond the text on either side is cut to the text.
-    EXPECT_EQ (atspi::textRangeExtents (handler, minInt, maxInt, CoordinateType::screen),
-               atspi::textRangeExtents (handler, 0, length, CoordinateType::screen));
+    EXPECT_EQ (quillory::atspi::textRangeExtents (handler, minInt, maxInt, CoordinateType::screen),
+               quillory::atspi::textRangeExtents (handler, 0, length, CoordinateType::screen));
 }
 
 TEST_P (GeometryAtScale, APointAtTheInt32ExtremesLiesOnNothing)
@@ -223,12 +223,12 @@ TEST_P (GeometryAtScale, APointAtTheInt32ExtremesLiesOnNothing)
         for (auto type : allTypes)
         {
             SCOPED_TRACE (testing::Message() << point.x << ", " << point.y << " in type " << (int) type);
-            EXPECT_FALSE (atspi::containsPoint (handlerOf (button), point.x, point.y, type));
-            EXPECT_FALSE (atspi::containsPoint (handlerOf (*window), point.x, point.y, type));
-            EXPECT_EQ (atspi::accessibleAtPoint (handlerOf (*window), point.x, point.y, type), nullptr);
-            EXPECT_EQ (atspi::accessibleAtPoint (handlerOf (panel), point.x, point.y, type), nullptr);
-            EXPECT_EQ (atspi::textOffsetAtPoint (handlerOf (editor), point.x, point.y, type), -1);
-            EXPECT_FALSE (atspi::logicalScreenPointOf (handlerOf (label), point.x, point.y, type).has_value());
+            EXPECT_FALSE (quillory::atspi::containsPoint (handlerOf (button), point.x, point.y, type));
+            EXPECT_FALSE (quillory::atspi::containsPoint (handlerOf (*window), point.x, point.y, type));
+            EXPECT_EQ (quillory::atspi::accessibleAtPoint (handlerOf (*window), point.x, point.y, type), nullptr);
+            EXPECT_EQ (quillory::atspi::accessibleAtPoint (handlerOf (panel), point.x, point.y, type), nullptr);
+            EXPECT_EQ (quillory::atspi::textOffsetAtPoint (handlerOf (editor), point.x, point.y, type), -1);
+            EXPECT_FALSE (quillory::atspi::logicalScreenPointOf (handlerOf (label), point.x, point.y, type).has_value());
         }
     }
 }

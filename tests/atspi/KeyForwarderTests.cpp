@@ -68,7 +68,7 @@ namespace atspitest
                 ASSERT_TRUE (window.takeFocus());
                 editor.grabKeyboardFocus();
 
-                server = atspi::Server::start (daemon.address);
+                server = quillory::atspi::Server::start (daemon.address);
                 ASSERT_NE (server, nullptr);
                 server->keyAnswerTimeout = std::chrono::milliseconds (300);
 
@@ -99,7 +99,7 @@ namespace atspitest
                                     } };
             TestWindow window { "Keys" };
             juce::TextEditor editor { "editor" };
-            std::unique_ptr<atspi::Server> server;
+            std::unique_ptr<quillory::atspi::Server> server;
         };
     } // namespace
 

@@ -28,7 +28,7 @@ namespace atspitest
             layOut();
             ASSERT_TRUE (window.takeFocus());
 
-            server = atspi::Server::start (daemon.address);
+            server = quillory::atspi::Server::start (daemon.address);
             ASSERT_NE (server, nullptr);
             ASSERT_TRUE (client.isConnected());
 
@@ -61,7 +61,7 @@ namespace atspitest
         std::string pathOf (const std::string& id) const
         {
             if (id == "root")
-                return atspi::rootPath;
+                return quillory::atspi::rootPath;
 
             const auto found = paths.find (id);
             return found != paths.end() ? found->second : std::string ("(no object named " + id + ")");
@@ -89,7 +89,7 @@ namespace atspitest
         juce::TextEditor notes { "notesEditor" };
         juce::TextEditor password { "passwordEditor", 0x2022 };
         juce::ComboBox instrument { "instrumentBox" };
-        std::unique_ptr<atspi::Server> server;
+        std::unique_ptr<quillory::atspi::Server> server;
         BusClient client { daemon.address };
         std::string serverName;
         std::map<std::string, std::string> paths; // widget's id to its object path
@@ -128,7 +128,7 @@ namespace atspitest
 
         void findObjects()
         {
-            auto windows = call (atspi::rootPath, "org.a11y.atspi.Accessible", "GetChildren").readReferences();
+            auto windows = call (quillory::atspi::rootPath, "org.a11y.atspi.Accessible", "GetChildren").readReferences();
             ASSERT_EQ (windows.size(), 1u);
             paths["window"] = windows[0].path;
 

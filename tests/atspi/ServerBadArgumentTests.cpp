@@ -47,7 +47,7 @@ namespace
 
     void isNoObject (Answer& answer)
     {
-        EXPECT_EQ (answer.readReference().path, atspi::nullPath);
+        EXPECT_EQ (answer.readReference().path, quillory::atspi::nullPath);
     }
 
     void isFalse (Answer& answer)
@@ -130,7 +130,7 @@ namespace
         { "contains with two numbers", "play", component, "Contains", BusClient::with ("ii", 1, 2), SD_BUS_ERROR_INVALID_ARGS },
         { "text with doubles", "notes", text, "GetText", BusClient::with ("dd", 0.0, 1.0), SD_BUS_ERROR_INVALID_ARGS },
         { "locale as a string", "root", application, "GetLocale", BusClient::with ("s", "en"), SD_BUS_ERROR_INVALID_ARGS },
-        { "cache with an argument", atspi::cachePath, "org.a11y.atspi.Cache", "GetItems", BusClient::with ("i", 0), SD_BUS_ERROR_INVALID_ARGS },
+        { "cache with an argument", quillory::atspi::cachePath, "org.a11y.atspi.Cache", "GetItems", BusClient::with ("i", 0), SD_BUS_ERROR_INVALID_ARGS },
         { "application id set to a string", "root", properties, "Set", BusClient::with ("ssv", application, "Id", "s", "7"), SD_BUS_ERROR_INVALID_ARGS },
 
         // Values
@@ -147,7 +147,7 @@ namespace
         { "a path of id 0", "/org/a11y/atspi/accessible/0", accessible, "GetRole", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
         { "a path that is no number", "/org/a11y/atspi/accessible/play", accessible, "GetChildren", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
         { "a number past INT32_MAX", "/org/a11y/atspi/accessible/4294967297", accessible, "GetRole", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
-        { "the null path", atspi::nullPath, accessible, "GetRole", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
+        { "the null path", quillory::atspi::nullPath, accessible, "GetRole", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
         { "a method the interface lacks", "root", accessible, "GetEverything", {}, SD_BUS_ERROR_UNKNOWN_METHOD },
         { "text of a button", "play", text, "GetText", BusClient::with ("ii", 0, -1), SD_BUS_ERROR_UNKNOWN_METHOD },
         { "actions of a label", "rate", action, "GetActions", {}, SD_BUS_ERROR_UNKNOWN_METHOD },
@@ -185,7 +185,7 @@ TEST_P (BadArguments, AreAnsweredWithAnErrorOrNothingAndServingGoesOn)
     EXPECT_EQ (transpose.getValue(), 0.0);
     EXPECT_EQ (progressValue, 0.25);
     EXPECT_TRUE (loop.getToggleState());
-    EXPECT_EQ (callOn ("root", "Accessible", "GetRole").readUint(), (std::uint32_t) atspi::Role::application);
+    EXPECT_EQ (callOn ("root", "Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::Role::application);
 
     bool messageTaken = false;
     juce::MessageManager::callAsync ([&messageTaken]

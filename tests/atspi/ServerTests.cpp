@@ -7,15 +7,15 @@
 
 #include <cmath>
 
-using atspi::CoordinateType;
 using atspitest::Reference;
 using atspitest::ServedWindow;
+using quillory::atspi::CoordinateType;
 
 namespace
 {
     const char* const allWidgets[] = { "play", "loop", "transpose", "progress", "rate", "notes", "password", "instrument" };
 
-    std::vector<std::uint32_t> wordsOf (atspi::StateSet states)
+    std::vector<std::uint32_t> wordsOf (quillory::atspi::StateSet states)
     {
         return { states.lowWord(), states.highWord() };
     }
@@ -24,7 +24,7 @@ namespace
     {
         std::vector<std::string> names;
 
-        for (const auto* name : atspi::interfaceNames (atspi::interfacesOf (handler), false))
+        for (const auto* name : quillory::atspi::interfaceNames (quillory::atspi::interfacesOf (handler), false))
             names.emplace_back (name);
 
         return names;
@@ -35,20 +35,20 @@ namespace
 
 TEST_F (ServedWindow, TheRootIsTheApplicationHoldingTheWindow)
 {
-    EXPECT_EQ (callOn ("root", "Accessible", "GetRole").readUint(), (std::uint32_t) atspi::Role::application);
+    EXPECT_EQ (callOn ("root", "Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::Role::application);
     EXPECT_EQ (callOn ("root", "Accessible", "GetRoleName").readString(), "application");
     EXPECT_EQ (callOn ("root", "Accessible", "GetInterfaces").readStrings(), (std::vector<std::string> { "org.a11y.atspi.Accessible", "org.a11y.atspi.Application" }));
     EXPECT_EQ (callOn ("root", "Accessible", "GetIndexInParent").readInt(), -1);
     EXPECT_EQ (callOn ("root", "Accessible", "GetState").readUints(), (std::vector<std::uint32_t> { 0, 0 }));
-    EXPECT_EQ (getProperty (atspi::rootPath, "Accessible", "ChildCount").readVariant<int> ("i"), 1);
+    EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Accessible", "ChildCount").readVariant<int> ("i"), 1);
     EXPECT_EQ (callOn ("root", "Accessible", "GetChildAtIndex", "i", 0).readReference(), (Reference { serverName, pathOf ("window") }));
-    EXPECT_EQ (callOn ("window", "Accessible", "GetApplication").readReference(), (Reference { serverName, atspi::rootPath }));
+    EXPECT_EQ (callOn ("window", "Accessible", "GetApplication").readReference(), (Reference { serverName, quillory::atspi::rootPath }));
 
     // Never embedded (there is no registry here), it has no parent.
-    EXPECT_EQ (getProperty (atspi::rootPath, "Accessible", "Parent").readReferenceVariant(), (Reference { "", atspi::nullPath }));
+    EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Accessible", "Parent").readReferenceVariant(), (Reference { "", quillory::atspi::nullPath }));
 
     EXPECT_EQ (getProperty (pathOf ("window"), "Accessible", "Name").readStringVariant(), "Served");
-    EXPECT_EQ (getProperty (pathOf ("window"), "Accessible", "Parent").readReferenceVariant(), (Reference { serverName, atspi::rootPath }));
+    EXPECT_EQ (getProperty (pathOf ("window"), "Accessible", "Parent").readReferenceVariant(), (Reference { serverName, quillory::atspi::rootPath }));
     EXPECT_EQ (callOn ("window", "Accessible", "GetIndexInParent").readInt(), 0);
 }
 
@@ -59,12 +59,12 @@ TEST_F (ServedWindow, EachWidgetIsAnsweredAsTheModelReadsIt)
         SCOPED_TRACE (id);
         auto& handler = handlerOf (id);
 
-        EXPECT_EQ (callOn (id, "Accessible", "GetRole").readUint(), (std::uint32_t) atspi::roleOf (handler));
-        EXPECT_EQ (callOn (id, "Accessible", "GetRoleName").readString(), atspi::roleName (atspi::roleOf (handler)));
-        EXPECT_EQ (callOn (id, "Accessible", "GetLocalizedRoleName").readString(), atspi::roleName (atspi::roleOf (handler)));
-        EXPECT_EQ (callOn (id, "Accessible", "GetState").readUints(), wordsOf (atspi::statesOf (handler)));
+        EXPECT_EQ (callOn (id, "Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::roleOf (handler));
+        EXPECT_EQ (callOn (id, "Accessible", "GetRoleName").readString(), quillory::atspi::roleName (quillory::atspi::roleOf (handler)));
+        EXPECT_EQ (callOn (id, "Accessible", "GetLocalizedRoleName").readString(), quillory::atspi::roleName (quillory::atspi::roleOf (handler)));
+        EXPECT_EQ (callOn (id, "Accessible", "GetState").readUints(), wordsOf (quillory::atspi::statesOf (handler)));
         EXPECT_EQ (callOn (id, "Accessible", "GetInterfaces").readStrings(), interfaceNamesOf (handler));
-        EXPECT_EQ (getProperty (pathOf (id), "Accessible", "Name").readStringVariant(), atspi::nameOf (handler).toStdString());
+        EXPECT_EQ (getProperty (pathOf (id), "Accessible", "Name").readStringVariant(), quillory::atspi::nameOf (handler).toStdString());
         EXPECT_EQ (getProperty (pathOf (id), "Accessible", "Description").readStringVariant(), handler.getDescription().toStdString());
         EXPECT_EQ (getProperty (pathOf (id), "Accessible", "Parent").readReferenceVariant(), (Reference { serverName, pathOf ("window") }));
 
@@ -82,16 +82,16 @@ TEST_F (ServedWindow, EachWidgetIsAnsweredAsTheModelReadsIt)
 
 TEST_F (ServedWindow, TheApplicationNamesItsToolkitAndKeepsTheIdItIsGiven)
 {
-    EXPECT_EQ (getProperty (atspi::rootPath, "Application", "ToolkitName").readStringVariant(), "JUCE");
-    EXPECT_EQ (getProperty (atspi::rootPath, "Application", "AtspiVersion").readStringVariant(), "2.1");
+    EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Application", "ToolkitName").readStringVariant(), "JUCE");
+    EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Application", "AtspiVersion").readStringVariant(), "2.1");
     // The version of the JUCE the module was built with, as JUCE itself gives it.
-    EXPECT_EQ ("JUCE v" + juce::String (getProperty (atspi::rootPath, "Application", "Version").readStringVariant()), juce::SystemStats::getJUCEVersion());
+    EXPECT_EQ ("JUCE v" + juce::String (getProperty (quillory::atspi::rootPath, "Application", "Version").readStringVariant()), juce::SystemStats::getJUCEVersion());
     EXPECT_EQ (callOn ("root", "Application", "GetLocale", "u", 1u).readString(), "en");
     EXPECT_EQ (callOn ("root", "Application", "GetApplicationBusAddress").readString(), "");
 
-    auto set = call (atspi::rootPath, "org.freedesktop.DBus.Properties", "Set", atspitest::BusClient::with ("ssv", "org.a11y.atspi.Application", "Id", "i", 42));
+    auto set = call (quillory::atspi::rootPath, "org.freedesktop.DBus.Properties", "Set", atspitest::BusClient::with ("ssv", "org.a11y.atspi.Application", "Id", "i", 42));
     EXPECT_FALSE (set.isError()) << set.errorName();
-    EXPECT_EQ (getProperty (atspi::rootPath, "Application", "Id").readVariant<int> ("i"), 42);
+    EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Application", "Id").readVariant<int> ("i"), 42);
 }
 
 TEST_F (ServedWindow, ExtentsAndPointsAreTheModelsInEveryCoordinateType)
@@ -99,7 +99,7 @@ TEST_F (ServedWindow, ExtentsAndPointsAreTheModelsInEveryCoordinateType)
     for (std::uint32_t type : { 0u, 1u, 2u })
     {
         SCOPED_TRACE (type);
-        const auto expected = atspi::extentsOf (handlerOf ("play"), (CoordinateType) type);
+        const auto expected = quillory::atspi::extentsOf (handlerOf ("play"), (CoordinateType) type);
 
         EXPECT_EQ (callOn ("play", "Component", "GetExtents", "u", type).readRectangle(), expected);
 
@@ -116,11 +116,11 @@ TEST_F (ServedWindow, ExtentsAndPointsAreTheModelsInEveryCoordinateType)
     EXPECT_EQ (size.readInt(), 240);
     EXPECT_EQ (size.readInt(), 28);
 
-    const auto onNotes = atspi::extentsOf (handlerOf ("notes"), CoordinateType::screen).getCentre();
+    const auto onNotes = quillory::atspi::extentsOf (handlerOf ("notes"), CoordinateType::screen).getCentre();
     EXPECT_EQ (callOn ("window", "Component", "GetAccessibleAtPoint", "iiu", onNotes.x, onNotes.y, 0u).readReference(), (Reference { serverName, pathOf ("notes") }));
 
-    const auto geometry = atspi::extentsOf (handlerOf ("window"), CoordinateType::screen);
-    EXPECT_EQ (callOn ("window", "Component", "GetAccessibleAtPoint", "iiu", geometry.getRight() + 5, geometry.getY(), 0u).readReference(), (Reference { serverName, atspi::nullPath }));
+    const auto geometry = quillory::atspi::extentsOf (handlerOf ("window"), CoordinateType::screen);
+    EXPECT_EQ (callOn ("window", "Component", "GetAccessibleAtPoint", "iiu", geometry.getRight() + 5, geometry.getY(), 0u).readReference(), (Reference { serverName, quillory::atspi::nullPath }));
 
     EXPECT_EQ (callOn ("window", "Component", "GetLayer").readUint(), 7u);
     EXPECT_EQ (callOn ("play", "Component", "GetLayer").readUint(), 3u);
@@ -159,8 +159,8 @@ TEST_F (ServedWindow, ActionsAreNamedAndDone)
     EXPECT_TRUE (callOn ("loop", "Action", "DoAction", "i", 1).readBool());
     EXPECT_TRUE (atspitest::runLoopUntil ([this]
                                           { return ! loop.getToggleState(); }));
-    EXPECT_EQ (callOn ("loop", "Accessible", "GetState").readUints(), wordsOf (atspi::statesOf (handlerOf ("loop"))));
-    EXPECT_FALSE (atspi::statesOf (handlerOf ("loop")).has (atspi::State::checked));
+    EXPECT_EQ (callOn ("loop", "Accessible", "GetState").readUints(), wordsOf (quillory::atspi::statesOf (handlerOf ("loop"))));
+    EXPECT_FALSE (quillory::atspi::statesOf (handlerOf ("loop")).has (quillory::atspi::State::checked));
 }
 
 TEST_F (ServedWindow, AValueIsReadAndSetWithinItsRange)
@@ -231,7 +231,7 @@ TEST_F (ServedWindow, WhereEachCharacterIsAndWhichIsAtAPoint)
         for (int i : { 0, 4, 12 })
         {
             SCOPED_TRACE (testing::Message() << "character " << i << ", type " << type);
-            const auto expected = atspi::textRangeExtents (handler, i, i + 1, (CoordinateType) type);
+            const auto expected = quillory::atspi::textRangeExtents (handler, i, i + 1, (CoordinateType) type);
             EXPECT_FALSE (expected.isEmpty());
             EXPECT_EQ (callOn ("notes", "Text", "GetCharacterExtents", "iu", i, type).readFourInts(), expected);
 
@@ -239,13 +239,13 @@ TEST_F (ServedWindow, WhereEachCharacterIsAndWhichIsAtAPoint)
             EXPECT_EQ (callOn ("notes", "Text", "GetOffsetAtPoint", "iiu", centre.x, centre.y, type).readInt(), i);
         }
 
-        EXPECT_EQ (callOn ("notes", "Text", "GetRangeExtents", "iiu", 0, 5, type).readFourInts(), atspi::textRangeExtents (handler, 0, 5, (CoordinateType) type));
+        EXPECT_EQ (callOn ("notes", "Text", "GetRangeExtents", "iiu", 0, 5, type).readFourInts(), quillory::atspi::textRangeExtents (handler, 0, 5, (CoordinateType) type));
     }
 }
 
 TEST_F (ServedWindow, APasswordsTextIsOnlyEverBullets)
 {
-    EXPECT_EQ (callOn ("password", "Accessible", "GetRole").readUint(), (std::uint32_t) atspi::Role::passwordText);
+    EXPECT_EQ (callOn ("password", "Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::Role::passwordText);
     EXPECT_EQ (callOn ("password", "Text", "GetText", "ii", 0, -1).readString(), bullets);
     EXPECT_EQ (callOn ("password", "Text", "GetCharacterAtOffset", "i", 0).readInt(), 0x2022);
 
@@ -258,7 +258,7 @@ TEST_F (ServedWindow, APasswordsTextIsOnlyEverBullets)
 
 TEST_F (ServedWindow, TheCacheIsEmptyAndEveryPropertyOfAnInterfaceIsThere)
 {
-    auto items = call (atspi::cachePath, "org.a11y.atspi.Cache", "GetItems");
+    auto items = call (quillory::atspi::cachePath, "org.a11y.atspi.Cache", "GetItems");
     ASSERT_FALSE (items.isError()) << items.errorName();
 
     auto all = call (pathOf ("transpose"), "org.freedesktop.DBus.Properties", "GetAll", atspitest::BusClient::with ("s", "org.a11y.atspi.Value"));
@@ -283,7 +283,7 @@ TEST_F (ServedWindow, AnObjectThatHasGoneIsDefunctAndAnsweredWithAnErrorAndTheRe
             path = child.path;
 
     ASSERT_FALSE (path.empty());
-    EXPECT_EQ (call (path, "org.a11y.atspi.Accessible", "GetRole").readUint(), (std::uint32_t) atspi::Role::pushButton);
+    EXPECT_EQ (call (path, "org.a11y.atspi.Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::Role::pushButton);
 
     stop = nullptr;
 
@@ -304,11 +304,11 @@ TEST_F (ServedWindow, AnObjectThatHasGoneIsDefunctAndAnsweredWithAnErrorAndTheRe
     // parent and no name, as GTK's gone objects are.
     auto states = call (path, "org.a11y.atspi.Accessible", "GetState").readUints();
     ASSERT_EQ (states.size(), 2u);
-    const atspi::StateSet defunct { atspi::State::defunct };
+    const quillory::atspi::StateSet defunct { quillory::atspi::State::defunct };
     EXPECT_EQ (states[0], defunct.lowWord());
     EXPECT_EQ (states[1], defunct.highWord());
-    EXPECT_EQ (getProperty (path, "Accessible", "Parent").readReferenceVariant().path, atspi::nullPath);
+    EXPECT_EQ (getProperty (path, "Accessible", "Parent").readReferenceVariant().path, quillory::atspi::nullPath);
     EXPECT_EQ (getProperty (path, "Accessible", "Name").readStringVariant(), "");
 
-    EXPECT_EQ (callOn ("play", "Accessible", "GetRole").readUint(), (std::uint32_t) atspi::Role::pushButton);
+    EXPECT_EQ (callOn ("play", "Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::Role::pushButton);
 }

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-using atspi::Role;
-using atspi::State;
+using quillory::atspi::Role;
+using quillory::atspi::State;
 using namespace atspitest::stockwidgets;
 
 namespace
@@ -284,7 +284,7 @@ namespace
     {
         std::vector<std::string> names;
 
-        for (const auto* name : atspi::interfaceNames (atspi::interfacesOf (handler), false))
+        for (const auto* name : quillory::atspi::interfaceNames (quillory::atspi::interfacesOf (handler), false))
             names.push_back (juce::String (name).fromFirstOccurrenceOf ("org.a11y.atspi.", false, false).toStdString());
 
         return names;
@@ -294,7 +294,7 @@ namespace
     {
         std::vector<std::string> names;
 
-        for (const auto& action : atspi::actionsOf (handler))
+        for (const auto& action : quillory::atspi::actionsOf (handler))
             names.emplace_back (action.name);
 
         return names;
@@ -306,38 +306,38 @@ TEST_P (StockWidget, ReadsAsGtkGivesTheSameKindOfWidget)
     const auto& c = GetParam();
     auto& read = handler();
 
-    EXPECT_EQ (atspi::roleOf (read), c.role) << atspi::roleName (atspi::roleOf (read));
-    EXPECT_STRNE (atspi::roleName (atspi::roleOf (read)), "unknown");
+    EXPECT_EQ (quillory::atspi::roleOf (read), c.role) << quillory::atspi::roleName (quillory::atspi::roleOf (read));
+    EXPECT_STRNE (quillory::atspi::roleName (quillory::atspi::roleOf (read)), "unknown");
 
-    const auto states = atspi::statesOf (read);
+    const auto states = quillory::atspi::statesOf (read);
 
     for (auto state : c.held)
-        EXPECT_TRUE (states.has (state)) << "missing " << atspi::stateName (state);
+        EXPECT_TRUE (states.has (state)) << "missing " << quillory::atspi::stateName (state);
 
     for (auto state : c.notHeld)
-        EXPECT_FALSE (states.has (state)) << "has " << atspi::stateName (state);
+        EXPECT_FALSE (states.has (state)) << "has " << quillory::atspi::stateName (state);
 
     auto interfaces = c.interfaces;
     interfaces.insert (interfaces.begin(), "Accessible");
     EXPECT_EQ (interfacesRead (read), interfaces);
     EXPECT_EQ (actionsRead (read), c.actions);
-    EXPECT_EQ (atspi::nameOf (read), c.name);
+    EXPECT_EQ (quillory::atspi::nameOf (read), c.name);
 
-    if ((atspi::interfacesOf (read) & atspi::textInterface) != 0)
+    if ((quillory::atspi::interfacesOf (read) & quillory::atspi::textInterface) != 0)
     {
-        EXPECT_EQ (atspi::textOf (read), c.text);
+        EXPECT_EQ (quillory::atspi::textOf (read), c.text);
     }
 }
 
 TEST_P (StockWidget, EveryStateItHoldsIsListedWithAtspisName)
 {
-    const auto set = atspi::statesOf (handler());
+    const auto set = quillory::atspi::statesOf (handler());
     const auto held = std::bitset<32> (set.lowWord()).count() + std::bitset<32> (set.highWord()).count();
 
     EXPECT_EQ (set.states().size(), held);
 
     for (auto state : set.states())
-        EXPECT_STRNE (atspi::stateName (state), "invalid") << (int) state;
+        EXPECT_STRNE (quillory::atspi::stateName (state), "invalid") << (int) state;
 }
 
 INSTANTIATE_TEST_SUITE_P (Juce, StockWidget, testing::ValuesIn (widgetCases), testNameOf);
@@ -351,15 +351,15 @@ TEST (PasswordField, NeverGivesOutItsTextWhateverItHolds)
     editor.setText ("hunter2 and more", false);
 
     auto& handler = *editor.getAccessibilityHandler();
-    EXPECT_FALSE (atspi::textOf (handler).contains ("hunter"));
-    EXPECT_EQ (atspi::textOf (handler).length(), editor.getText().length());
+    EXPECT_FALSE (quillory::atspi::textOf (handler).contains ("hunter"));
+    EXPECT_EQ (quillory::atspi::textOf (handler).length(), editor.getText().length());
 
     // The character shown changes nothing of what a client is given.
     editor.setPasswordCharacter ('*');
-    EXPECT_EQ (atspi::roleOf (handler), Role::passwordText);
-    EXPECT_FALSE (atspi::textOf (handler).contains ("hunter"));
+    EXPECT_EQ (quillory::atspi::roleOf (handler), Role::passwordText);
+    EXPECT_FALSE (quillory::atspi::textOf (handler).contains ("hunter"));
 
     editor.setPasswordCharacter (0);
-    EXPECT_EQ (atspi::roleOf (handler), Role::entry);
-    EXPECT_EQ (atspi::textOf (handler), "hunter2 and more");
+    EXPECT_EQ (quillory::atspi::roleOf (handler), Role::entry);
+    EXPECT_EQ (quillory::atspi::textOf (handler), "hunter2 and more");
 }

@@ -46,27 +46,27 @@ namespace atspitest
     /** The objects as a client knows them, told of every handler that goes away, as the
         server tells its tree.
     */
-    class ClientView : private atspi::NativeAccessibilityListener
+    class ClientView : private quillory::atspi::NativeAccessibilityListener
     {
     public:
-        ClientView() { atspi::setNativeAccessibilityListener (this); }
-        ~ClientView() override { atspi::setNativeAccessibilityListener (nullptr); }
+        ClientView() { quillory::atspi::setNativeAccessibilityListener (this); }
+        ~ClientView() override { quillory::atspi::setNativeAccessibilityListener (nullptr); }
 
         ClientView (const ClientView&) = delete;
         ClientView& operator= (const ClientView&) = delete;
 
-        atspi::ObjectId idOf (juce::Component& component)
+        quillory::atspi::ObjectId idOf (juce::Component& component)
         {
             auto* handler = component.getAccessibilityHandler();
-            return handler != nullptr ? tree.idOf (*handler) : atspi::noObject;
+            return handler != nullptr ? tree.idOf (*handler) : quillory::atspi::noObject;
         }
 
-        atspi::ObjectTree tree;
+        quillory::atspi::ObjectTree tree;
 
     private:
-        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, atspi::NativeAccessibilityEvent event) override
+        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, quillory::atspi::NativeAccessibilityEvent event) override
         {
-            if (event == atspi::NativeAccessibilityEvent::elementDestroyed)
+            if (event == quillory::atspi::NativeAccessibilityEvent::elementDestroyed)
                 tree.forget (handler);
         }
 

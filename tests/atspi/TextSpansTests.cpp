@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using atspi::SpanPosition;
-using atspi::TextSpan;
-using atspi::TextUnit;
+using quillory::atspi::SpanPosition;
+using quillory::atspi::TextSpan;
+using quillory::atspi::TextUnit;
 
 namespace
 {
@@ -58,7 +58,7 @@ namespace
 TEST_P (Spans, AreTheUnitAtBeforeOrAfterTheOffset)
 {
     const auto& c = GetParam();
-    const auto span = atspi::spanNear (juce::String::fromUTF8 (c.text), c.offset, c.unit, c.position);
+    const auto span = quillory::atspi::spanNear (juce::String::fromUTF8 (c.text), c.offset, c.unit, c.position);
     EXPECT_EQ (span.start, c.expected.start);
     EXPECT_EQ (span.end, c.expected.end);
 }
@@ -68,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P (Text, Spans, testing::ValuesIn (spanCases));
 TEST (TextRange, AnEndOfMinusOneOrPastTheEndIsTheEndAndTheStartStaysWithinIt)
 {
     const juce::String text ("(No folder defined)");
-    EXPECT_EQ (atspi::clampedSpan (text, 0, -1), (TextSpan { 0, 19 }));
-    EXPECT_EQ (atspi::clampedSpan (text, 4, 10), (TextSpan { 4, 10 }));
-    EXPECT_EQ (atspi::clampedSpan (text, 4, 100), (TextSpan { 4, 19 }));
-    EXPECT_EQ (atspi::clampedSpan (text, -3, 2), (TextSpan { 0, 2 }));
-    EXPECT_EQ (atspi::clampedSpan (text, 12, 5), (TextSpan { 5, 5 }));
+    EXPECT_EQ (quillory::atspi::clampedSpan (text, 0, -1), (TextSpan { 0, 19 }));
+    EXPECT_EQ (quillory::atspi::clampedSpan (text, 4, 10), (TextSpan { 4, 10 }));
+    EXPECT_EQ (quillory::atspi::clampedSpan (text, 4, 100), (TextSpan { 4, 19 }));
+    EXPECT_EQ (quillory::atspi::clampedSpan (text, -3, 2), (TextSpan { 0, 2 }));
+    EXPECT_EQ (quillory::atspi::clampedSpan (text, 12, 5), (TextSpan { 5, 5 }));
 }
 
 TEST (TextUnits, BoundaryTypesAndGranularitiesMapToCharactersWordsAndLines)
@@ -83,8 +83,8 @@ TEST (TextUnits, BoundaryTypesAndGranularitiesMapToCharactersWordsAndLines)
     const TextUnit granularities[] = { TextUnit::character, TextUnit::word, TextUnit::line, TextUnit::line, TextUnit::line };
 
     for (std::uint32_t i = 0; i < 7; ++i)
-        EXPECT_EQ (atspi::unitOfBoundary (i), boundaries[i]) << "boundary type " << i;
+        EXPECT_EQ (quillory::atspi::unitOfBoundary (i), boundaries[i]) << "boundary type " << i;
 
     for (std::uint32_t i = 0; i < 5; ++i)
-        EXPECT_EQ (atspi::unitOfGranularity (i), granularities[i]) << "granularity " << i;
+        EXPECT_EQ (quillory::atspi::unitOfGranularity (i), granularities[i]) << "granularity " << i;
 }

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-using atspi::Event;
-using atspi::ObjectId;
-using Family = atspi::Event::Family;
+using quillory::atspi::Event;
+using quillory::atspi::ObjectId;
+using Family = quillory::atspi::Event::Family;
 
-namespace atspi
+namespace quillory::atspi
 {
     // Compared field by field, so that a failure shows the whole of both lists.
     bool operator== (const Event& a, const Event& b)
@@ -35,7 +35,7 @@ namespace atspi
 
         *out << " }";
     }
-} // namespace atspi
+} // namespace quillory::atspi
 
 namespace
 {
@@ -56,7 +56,7 @@ namespace
 
     Event childrenChanged (ObjectId parent, const char* how, int index, ObjectId child)
     {
-        return { parent, Family::object, "ChildrenChanged", how, index, 0, atspi::ObjectReference { child } };
+        return { parent, Family::object, "ChildrenChanged", how, index, 0, quillory::atspi::ObjectReference { child } };
     }
 
     Event windowEvent (ObjectId source, const char* member, const juce::String& name)
@@ -105,7 +105,7 @@ namespace
 
         void readEverything()
         {
-            for (auto top : view.tree.childrenOf (atspi::applicationId))
+            for (auto top : view.tree.childrenOf (quillory::atspi::applicationId))
                 for (auto child : view.tree.childrenOf (top))
                     view.tree.childrenOf (child);
         }
@@ -184,7 +184,7 @@ TEST_F (PlainWindow, AWindowThatOpensAndClosesIsToldWithTheApplicationsChildren)
 
     auto events = view.tree.takeChanges();
     const auto dialogId = view.idOf (*dialog);
-    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, "Create", "Export"), childrenChanged (atspi::applicationId, "add", 1, dialogId) }))
+    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, "Create", "Export"), childrenChanged (quillory::atspi::applicationId, "add", 1, dialogId) }))
         << testing::PrintToString (events);
 
     ASSERT_TRUE (dialog->takeFocus());
@@ -195,10 +195,10 @@ TEST_F (PlainWindow, AWindowThatOpensAndClosesIsToldWithTheApplicationsChildren)
 
     dialog = nullptr;
     events = view.tree.takeChanges();
-    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, "Destroy", "Export"), childrenChanged (atspi::applicationId, "remove", 1, dialogId), stateChanged (dialogId, "defunct", true) }))
+    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, "Destroy", "Export"), childrenChanged (quillory::atspi::applicationId, "remove", 1, dialogId), stateChanged (dialogId, "defunct", true) }))
         << testing::PrintToString (events);
     EXPECT_EQ (view.tree.handlerOf (dialogId), nullptr);
-    EXPECT_EQ (view.tree.childrenOf (atspi::applicationId), std::vector<ObjectId> { plainId });
+    EXPECT_EQ (view.tree.childrenOf (quillory::atspi::applicationId), std::vector<ObjectId> { plainId });
 }
 
 namespace
@@ -225,7 +225,7 @@ TEST_F (PlainWindow, AValueBoxsEditorIsListedWhereItsParentSaysAndHidesNothing)
 {
     const auto windowId = view.idOf (window);
     const auto before = view.tree.childrenOf (windowId);
-    const auto statesBefore = atspi::statesOf (*play.getAccessibilityHandler());
+    const auto statesBefore = quillory::atspi::statesOf (*play.getAccessibilityHandler());
     auto& valueBox = valueBoxOf (transpose);
 
     transpose.grabKeyboardFocus();
@@ -252,8 +252,8 @@ TEST_F (PlainWindow, AValueBoxsEditorIsListedWhereItsParentSaysAndHidesNothing)
     EXPECT_EQ (view.tree.focusedObject(), entryId);
     EXPECT_EQ (view.tree.parentOf (entryId), windowId);
     EXPECT_EQ (view.tree.indexInParent (entryId), 4);
-    EXPECT_EQ (atspi::roleOf (*textEditor->getAccessibilityHandler()), atspi::Role::entry);
-    EXPECT_EQ (atspi::statesOf (*play.getAccessibilityHandler()), statesBefore) << "a blocked button changed its states";
+    EXPECT_EQ (quillory::atspi::roleOf (*textEditor->getAccessibilityHandler()), quillory::atspi::Role::entry);
+    EXPECT_EQ (quillory::atspi::statesOf (*play.getAccessibilityHandler()), statesBefore) << "a blocked button changed its states";
 
     valueBox.hideEditor (false);
     events = view.tree.takeChanges();
@@ -276,9 +276,9 @@ TEST_F (PlainWindow, AModalWindowOrAModalBlockerOnNoWindowStillHidesTheControls)
     {
         SCOPED_TRACE (modal == &dialog ? "a modal window" : "a blocker on no window");
         modal->enterModalState (false);
-        EXPECT_FALSE (atspi::isBlockedOnlyByInlineModal (play));
+        EXPECT_FALSE (quillory::atspi::isBlockedOnlyByInlineModal (play));
         EXPECT_TRUE (view.tree.childrenOf (windowId).empty());
-        EXPECT_FALSE (atspi::statesOf (*play.getAccessibilityHandler()).has (atspi::State::focusable));
+        EXPECT_FALSE (quillory::atspi::statesOf (*play.getAccessibilityHandler()).has (quillory::atspi::State::focusable));
 
         modal->exitModalState (0);
         EXPECT_FALSE (view.tree.childrenOf (windowId).empty());

@@ -1,5 +1,5 @@
 // The time from a key press reaching a window to the window having handled it, in a window
-// served to screen readers as the program's is (atspi::AccessibilityBridge). With a screen
+// served to screen readers as the program's is (quillory::atspi::AccessibilityBridge). With a screen
 // reader listening, every key first goes to the accessibility registry and the screen reader;
 // with none (no session bus), it goes straight to the window. scripts/measure-key-latency.sh
 // runs it both ways on a desktop with Orca.
@@ -75,7 +75,7 @@ namespace
         ~Scene() { XCloseDisplay (display); }
 
         TypingWindow window;
-        atspi::AccessibilityBridge bridge;
+        quillory::atspi::AccessibilityBridge bridge;
         Display* display = XOpenDisplay (nullptr);
     };
 

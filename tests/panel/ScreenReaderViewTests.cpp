@@ -13,12 +13,12 @@
 
 #include <algorithm>
 
-using atspi::Event;
-using atspi::Role;
-using atspi::State;
 using paneltest::childOf;
 using paneltest::quietDesktop;
 using paneltest::runMessageLoop;
+using quillory::atspi::Event;
+using quillory::atspi::Role;
+using quillory::atspi::State;
 
 namespace
 {
@@ -26,12 +26,12 @@ namespace
         focus, and the objects a client would know of, told of every handler that goes away
         as the bridge tells them.
     */
-    class PanelInWindow : public testing::Test, private atspi::NativeAccessibilityListener
+    class PanelInWindow : public testing::Test, private quillory::atspi::NativeAccessibilityListener
     {
     protected:
         PanelInWindow()
         {
-            atspi::setNativeAccessibilityListener (this);
+            quillory::atspi::setNativeAccessibilityListener (this);
             window.setUsingNativeTitleBar (true);
             window.setContentNonOwned (&panel, true);
             window.setVisible (true);
@@ -43,12 +43,12 @@ namespace
         ~PanelInWindow() override
         {
             window.clearContentComponent();
-            atspi::setNativeAccessibilityListener (nullptr);
+            quillory::atspi::setNativeAccessibilityListener (nullptr);
         }
 
-        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, atspi::NativeAccessibilityEvent event) override
+        void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, quillory::atspi::NativeAccessibilityEvent event) override
         {
-            if (event == atspi::NativeAccessibilityEvent::elementDestroyed)
+            if (event == quillory::atspi::NativeAccessibilityEvent::elementDestroyed)
                 tree.forget (handler);
         }
 
@@ -64,13 +64,13 @@ namespace
             return *handler;
         }
 
-        static bool contains (const std::vector<Event>& events, atspi::ObjectId source, const char* member, const char* detail, int detail1)
+        static bool contains (const std::vector<Event>& events, quillory::atspi::ObjectId source, const char* member, const char* detail, int detail1)
         {
             return std::any_of (events.begin(), events.end(), [&] (const Event& e)
                                 { return e.source == source && e.member == member && e.detail == detail && e.detail1 == detail1; });
         }
 
-        static std::ptrdiff_t positionOf (const std::vector<Event>& events, atspi::ObjectId source, const char* member)
+        static std::ptrdiff_t positionOf (const std::vector<Event>& events, quillory::atspi::ObjectId source, const char* member)
         {
             const auto found = std::find_if (events.begin(), events.end(), [&] (const Event& e)
                                              { return e.source == source && e.member == member; });
@@ -79,7 +79,7 @@ namespace
 
         DialogComponent panel { quietDesktop() };
         juce::DocumentWindow window { "Quillory", juce::Colours::black, juce::DocumentWindow::allButtons };
-        atspi::ObjectTree tree;
+        quillory::atspi::ObjectTree tree;
         bool focused = false;
     };
 
@@ -162,11 +162,11 @@ TEST_F (PanelInWindow, TheWindowIsAFrameAndAMessageBoxAnAlertBothListedByTheAppl
     ASSERT_NE (alertHandler, nullptr);
     EXPECT_EQ (roleOf (*alertHandler), Role::alert);
 
-    const auto windows = tree.childrenOf (atspi::applicationId);
+    const auto windows = tree.childrenOf (quillory::atspi::applicationId);
     ASSERT_EQ (windows.size(), 2u);
     EXPECT_EQ (tree.handlerOf (windows[0]), frame);
     EXPECT_EQ (tree.handlerOf (windows[1]), alertHandler);
-    EXPECT_EQ (tree.parentOf (windows[1]), atspi::applicationId);
+    EXPECT_EQ (tree.parentOf (windows[1]), quillory::atspi::applicationId);
 
     // The alert's message is read from its label; its button is pressed by "click".
     juce::StringArray texts, buttons;
@@ -187,7 +187,7 @@ TEST_F (PanelInWindow, TheWindowIsAFrameAndAMessageBoxAnAlertBothListedByTheAppl
 
 TEST_F (PanelInWindow, TheFrameHoldsThePanelWhoseControlsComeInReadingOrder)
 {
-    const auto windows = tree.childrenOf (atspi::applicationId);
+    const auto windows = tree.childrenOf (quillory::atspi::applicationId);
     ASSERT_EQ (windows.size(), 1u);
 
     const auto panelLevel = tree.childrenOf (windows[0]);
@@ -238,7 +238,7 @@ TEST_F (PanelInWindow, TheFolderLabelsNewTextAndTheSelectorsNewValueAreReported)
     childOf<juce::Slider> (panel, "sliderStartKey").setValue (36);
     const auto events = tree.takeChanges();
 
-    auto findEvent = [&] (atspi::ObjectId source, const char* member, const char* detail)
+    auto findEvent = [&] (quillory::atspi::ObjectId source, const char* member, const char* detail)
     {
         return std::find_if (events.begin(), events.end(), [&] (const Event& e)
                              { return e.source == source && e.member == member && e.detail == detail; });
@@ -268,21 +268,21 @@ TEST_F (PanelInWindow, AWindowThatOpensAndClosesIsReportedWithTheApplicationsChi
     runMessageLoop (50);
 
     auto events = tree.takeChanges();
-    const auto opened = tree.childrenOf (atspi::applicationId);
+    const auto opened = tree.childrenOf (quillory::atspi::applicationId);
     ASSERT_EQ (opened.size(), 2u);
     const auto alertId = opened[1];
 
     EXPECT_TRUE (contains (events, alertId, "Create", "", 0));
-    EXPECT_TRUE (contains (events, atspi::applicationId, "ChildrenChanged", "add", 1));
-    EXPECT_LT (positionOf (events, alertId, "Create"), positionOf (events, atspi::applicationId, "ChildrenChanged"));
+    EXPECT_TRUE (contains (events, quillory::atspi::applicationId, "ChildrenChanged", "add", 1));
+    EXPECT_LT (positionOf (events, alertId, "Create"), positionOf (events, quillory::atspi::applicationId, "ChildrenChanged"));
 
     alert = nullptr;
     events = tree.takeChanges();
     EXPECT_TRUE (contains (events, alertId, "Destroy", "", 0));
-    EXPECT_TRUE (contains (events, atspi::applicationId, "ChildrenChanged", "remove", 1));
+    EXPECT_TRUE (contains (events, quillory::atspi::applicationId, "ChildrenChanged", "remove", 1));
     EXPECT_TRUE (contains (events, alertId, "StateChanged", "defunct", 1));
     EXPECT_EQ (tree.handlerOf (alertId), nullptr);
-    EXPECT_EQ (tree.childrenOf (atspi::applicationId).size(), 1u);
+    EXPECT_EQ (tree.childrenOf (quillory::atspi::applicationId).size(), 1u);
 }
 
 namespace
@@ -305,7 +305,7 @@ namespace
             runMessageLoop (20);
         }
 
-        juce::StringArray namesOf (const std::vector<atspi::ObjectId>& objects)
+        juce::StringArray namesOf (const std::vector<quillory::atspi::ObjectId>& objects)
         {
             juce::StringArray names;
 
@@ -315,7 +315,7 @@ namespace
             return names;
         }
 
-        atspi::ObjectId panelId() { return tree.childrenOf (tree.childrenOf (atspi::applicationId).front()).front(); }
+        quillory::atspi::ObjectId panelId() { return tree.childrenOf (tree.childrenOf (quillory::atspi::applicationId).front()).front(); }
     };
 
     const TypedNoteCase typedNoteCases[] = {
@@ -356,7 +356,7 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
     const auto index = tree.indexInParent (entry);
     ASSERT_GE (index, 0);
     EXPECT_EQ (siblings[(size_t) index], entry);
-    EXPECT_EQ (tree.parentOf (tree.parentOf (panelId())), atspi::applicationId);
+    EXPECT_EQ (tree.parentOf (tree.parentOf (panelId())), quillory::atspi::applicationId);
 
     auto controlsWhileTyping = controlsBefore;
     controlsWhileTyping.insert (controlsBefore.indexOf ("spin button Note number for first sample") + 1, "entry Note number for first sample");

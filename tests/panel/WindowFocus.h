@@ -29,7 +29,7 @@ namespace paneltest
 
             // The focus event comes before the server's answer, so once nothing waits after
             // that answer, JUCE has handled it.
-            if (! atspi::wakeForQueuedWindowEvents() && focusedByX && window.hasKeyboardFocus (true))
+            if (! quillory::atspi::wakeForQueuedWindowEvents() && focusedByX && window.hasKeyboardFocus (true))
                 return true;
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

@@ -11,7 +11,7 @@
 
     #include <cstring>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -199,19 +199,19 @@ namespace atspi
     {
     }
 
-} // namespace atspi
+} // namespace quillory::atspi
 
 #else
 
-namespace atspi
+namespace quillory::atspi
 {
     class AccessibilityBridge::Follower
     {
     };
 
     AccessibilityBridge::AccessibilityBridge() = default;
-} // namespace atspi
+} // namespace quillory::atspi
 
 #endif
 
-atspi::AccessibilityBridge::~AccessibilityBridge() = default;
+quillory::atspi::AccessibilityBridge::~AccessibilityBridge() = default;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace atspi
+namespace quillory::atspi
 {
     /** Makes the program readable by screen readers where JUCE has no backend of its own.
 
@@ -27,4 +27,4 @@ namespace atspi
         class Follower;
         std::unique_ptr<Follower> follower;
     };
-} // namespace atspi
+} // namespace quillory::atspi

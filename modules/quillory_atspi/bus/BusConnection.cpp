@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace atspi
+namespace quillory::atspi
 {
     void BusSlotReleaser::operator() (sd_bus_slot* slot) const
     {
@@ -241,4 +241,4 @@ namespace atspi
             [[maybe_unused]]
             const auto bytes = write (resumeFd, &one, sizeof (one));
     }
-} // namespace atspi
+} // namespace quillory::atspi

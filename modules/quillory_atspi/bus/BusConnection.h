@@ -9,7 +9,7 @@
 struct sd_bus;
 struct sd_bus_slot;
 
-namespace atspi
+namespace quillory::atspi
 {
     /** What sd-bus hands back for a match, a vtable or a call awaiting its answer: released, it
         ends that match or vtable, or the wait for that answer.
@@ -95,4 +95,4 @@ namespace atspi
         bool wasCongested = false;
         std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     };
-} // namespace atspi
+} // namespace quillory::atspi

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace atspi
+namespace quillory::atspi
 {
     std::string pathOf (ObjectId id)
     {
@@ -36,4 +36,4 @@ namespace atspi
 
         return (ObjectId) value;
     }
-} // namespace atspi
+} // namespace quillory::atspi

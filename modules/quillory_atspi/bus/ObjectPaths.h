@@ -5,7 +5,7 @@
 #include <string>
 
 /** Where the objects live on the bus. */
-namespace atspi
+namespace quillory::atspi
 {
     constexpr const char* accessiblePrefix = "/org/a11y/atspi/accessible";
     constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
@@ -19,4 +19,4 @@ namespace atspi
         the prefix and a number in canonical form (no sign, no leading zero) that fits an id.
     */
     ObjectId idOfPath (const char* path);
-} // namespace atspi
+} // namespace quillory::atspi

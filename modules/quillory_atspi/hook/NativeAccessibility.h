@@ -10,7 +10,7 @@
     through juce_gui_basics_atspi.cpp, which passes everything JUCE tells a
     backend on to the one listener set here, if any.
 */
-namespace atspi
+namespace quillory::atspi
 {
     enum class NativeAccessibilityEvent
     {
@@ -85,4 +85,4 @@ namespace atspi
         event to arrive; this sends one, so that they are taken at once. True if any waited.
     */
     bool wakeForQueuedWindowEvents();
-} // namespace atspi
+} // namespace quillory::atspi

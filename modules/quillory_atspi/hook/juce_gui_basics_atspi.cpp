@@ -40,7 +40,7 @@
     #define QUILLORY_ATSPI_ASKS_FOR_CLIENTS 0
 #endif
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -194,7 +194,7 @@ namespace atspi
         x11->xFlush (display);
         return true;
     }
-} // namespace atspi
+} // namespace quillory::atspi
 
 namespace juce
 {
@@ -206,13 +206,13 @@ namespace juce
 
     void AccessibilityHandler::notifyAccessibilityEvent (AccessibilityEvent event) const
     {
-        if (auto* listener = atspi::nativeListener)
-            listener->accessibilityEventOccurred (*this, atspi::toNativeEvent (event));
+        if (auto* listener = quillory::atspi::nativeListener)
+            listener->accessibilityEventOccurred (*this, quillory::atspi::toNativeEvent (event));
     }
 
     void AccessibilityHandler::postAnnouncement (const String& announcement, AnnouncementPriority priority)
     {
-        if (auto* listener = atspi::nativeListener)
+        if (auto* listener = quillory::atspi::nativeListener)
             listener->announcementPosted (announcement, priority);
     }
 
@@ -221,10 +221,10 @@ namespace juce
         return nullptr;
     }
 
-    void QUILLORY_ATSPI_INTERNAL_NOTIFY (const AccessibilityHandler& handler, atspi::InternalEvent event)
+    void QUILLORY_ATSPI_INTERNAL_NOTIFY (const AccessibilityHandler& handler, quillory::atspi::InternalEvent event)
     {
-        if (auto* listener = atspi::nativeListener)
-            listener->accessibilityEventOccurred (handler, atspi::toNativeEvent (event));
+        if (auto* listener = quillory::atspi::nativeListener)
+            listener->accessibilityEventOccurred (handler, quillory::atspi::toNativeEvent (event));
     }
 
     bool juce_handleXEmbedEvent (ComponentPeer* peer, void* event)
@@ -233,7 +233,7 @@ namespace juce
         if (peer != nullptr || event == nullptr)
             return false;
 
-        return atspi::windowEventArrived (*static_cast<XEvent*> (event));
+        return quillory::atspi::windowEventArrived (*static_cast<XEvent*> (event));
     }
 
     unsigned long juce_getCurrentFocusWindow (ComponentPeer*)
@@ -248,7 +248,7 @@ namespace juce
 
     bool AccessibilityHandler::areAnyAccessibilityClientsActive()
     {
-        return atspi::nativeListener != nullptr;
+        return quillory::atspi::nativeListener != nullptr;
     }
 #endif
 } // namespace juce

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -144,4 +144,4 @@ namespace atspi
 
         return offset;
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -13,7 +13,7 @@
     A client may send any 32-bit coordinate; a point that lies off any screen is answered
     as lying on nothing, and no arithmetic here can overflow.
 */
-namespace atspi
+namespace quillory::atspi
 {
     /** AT-SPI's coordinate types. Any other number is taken as parent coordinates. */
     enum class CoordinateType : std::uint32_t
@@ -45,4 +45,4 @@ namespace atspi
 
     /** The character at the point in an editable text, or -1. */
     int textOffsetAtPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type);
-} // namespace atspi
+} // namespace quillory::atspi

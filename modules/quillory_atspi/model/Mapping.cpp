@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -408,4 +408,4 @@ namespace atspi
 
         return children;
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -9,7 +9,7 @@
     the role, states, interfaces, actions and text of each, as a toolkit such as GTK would
     give them. Nothing here talks to D-Bus.
 */
-namespace atspi
+namespace quillory::atspi
 {
     /** The AT-SPI roles JUCE's roles map to, with AT-SPI's own numbers. */
     enum class Role : std::uint32_t
@@ -174,4 +174,4 @@ namespace atspi
         the handler JUCE names as its parent.
     */
     std::vector<juce::AccessibilityHandler*> childrenOf (const juce::AccessibilityHandler& handler);
-} // namespace atspi
+} // namespace quillory::atspi

@@ -2,7 +2,7 @@
 
 #include "Mapping.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -131,4 +131,4 @@ namespace atspi
 
         return "invalid";
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -97,7 +97,7 @@ namespace atspi
         if (id == applicationId)
             children = windowHandlers();
         else if (auto* handler = handlerOf (id))
-            children = atspi::childrenOf (*handler);
+            children = quillory::atspi::childrenOf (*handler);
 
         std::vector<ObjectId> childIds;
 
@@ -340,4 +340,4 @@ namespace atspi
 
         lastFocused = focused;
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace atspi
+namespace quillory::atspi
 {
     /** How clients know an object: 0 is the application, the others JUCE's handlers. */
     using ObjectId = int;
@@ -114,4 +114,4 @@ namespace atspi
         ObjectId lastActiveWindow = noObject;
         bool activeWindowAndFocusToReportAgain = false;
     };
-} // namespace atspi
+} // namespace quillory::atspi

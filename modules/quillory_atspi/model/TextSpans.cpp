@@ -1,6 +1,6 @@
 #include "TextSpans.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -109,4 +109,4 @@ namespace atspi
 
         return at.end < length ? spanAt (text, at.end, unit) : TextSpan { length, length };
     }
-} // namespace atspi
+} // namespace quillory::atspi

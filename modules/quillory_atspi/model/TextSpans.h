@@ -7,7 +7,7 @@
 /** The pieces of a text AT-SPI's Text interface asks for: a character, word or line at,
     before or after an offset. Offsets count characters (code points), as AT-SPI's do.
 */
-namespace atspi
+namespace quillory::atspi
 {
     struct TextSpan
     {
@@ -44,4 +44,4 @@ namespace atspi
         text's ends. A word takes the blanks after it, a line its line feed.
     */
     TextSpan spanNear (const juce::String& text, int offset, TextUnit unit, SpanPosition position);
-} // namespace atspi
+} // namespace quillory::atspi

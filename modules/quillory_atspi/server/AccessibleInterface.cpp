@@ -5,7 +5,7 @@
 
 #include "../bus/ObjectPaths.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -179,4 +179,4 @@ namespace atspi
         SD_BUS_METHOD ("GetInterfaces", "", "as", callOnObject<getInterfaces>, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi

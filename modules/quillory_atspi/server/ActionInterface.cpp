@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -101,4 +101,4 @@ namespace atspi
         SD_BUS_METHOD ("DoAction", "i", "b", callOnHandler<doAction>, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi

@@ -3,7 +3,7 @@
 #include "Interfaces.h"
 #include "Replies.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -50,4 +50,4 @@ namespace atspi
         SD_BUS_METHOD ("GetApplicationBusAddress", "", "s", callOnObject<getApplicationBusAddress>, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi

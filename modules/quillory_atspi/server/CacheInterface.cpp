@@ -4,7 +4,7 @@
 #include "Interfaces.h"
 #include "Replies.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -22,4 +22,4 @@ namespace atspi
         SD_BUS_METHOD ("GetItems", "", "a((so)(so)(so)iiassusau)", getItems, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi

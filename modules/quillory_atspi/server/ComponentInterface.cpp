@@ -5,7 +5,7 @@
 
 #include "../model/Geometry.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -113,4 +113,4 @@ namespace atspi
         SD_BUS_METHOD ("ScrollToPoint", "uii", "b", callOnHandler<refuseChange>, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi

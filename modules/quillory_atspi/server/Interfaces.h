@@ -5,7 +5,7 @@
 /** The AT-SPI interfaces the server offers, as sd-bus tables whose handlers take the
     ServedApplication as their user data. Each is defined beside its handlers.
 */
-namespace atspi
+namespace quillory::atspi
 {
     extern const sd_bus_vtable accessibleTable[];
     extern const sd_bus_vtable applicationTable[];
@@ -14,4 +14,4 @@ namespace atspi
     extern const sd_bus_vtable valueTable[];
     extern const sd_bus_vtable textTable[];
     extern const sd_bus_vtable cacheTable[];
-} // namespace atspi
+} // namespace quillory::atspi

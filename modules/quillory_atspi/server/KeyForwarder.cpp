@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -85,4 +85,4 @@ namespace atspi
 
         return 0;
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -7,7 +7,7 @@
 
 #include <systemd/sd-bus.h>
 
-namespace atspi
+namespace quillory::atspi
 {
     /** Offers every key to the accessibility registry's device event controller before the
         application sees it, as GTK's bridge does: a screen reader listening there takes the
@@ -43,4 +43,4 @@ namespace atspi
         bool consumed = false;
         bool registryAnswers = true;
     };
-} // namespace atspi
+} // namespace quillory::atspi

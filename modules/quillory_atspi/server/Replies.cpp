@@ -2,7 +2,7 @@
 
 #include "../bus/ObjectPaths.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     Target targetOf (void* userdata, const char* path)
     {
@@ -42,4 +42,4 @@ namespace atspi
 
         return r < 0 ? r : sd_bus_message_close_container (message);
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -7,7 +7,7 @@
 #include <vector>
 
 /** What every interface's handlers share: the object a call is for, and ways to answer it. */
-namespace atspi
+namespace quillory::atspi
 {
     struct Target
     {
@@ -71,4 +71,4 @@ namespace atspi
         sd_bus_message_unref (answer);
         return r;
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace atspi
+namespace quillory::atspi
 {
     /** What the interfaces' handlers serve, handed to them by sd-bus as their user data: the
         objects as clients know them, and the names by which clients reach them.
@@ -16,4 +16,4 @@ namespace atspi
         std::string registryName, registryPath; // the application's parent, once embedded
         int applicationId = 0; // what the registry numbers the application with
     };
-} // namespace atspi
+} // namespace quillory::atspi

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -264,4 +264,4 @@ namespace atspi
         sd_bus_message_unref (signal);
         bus->watch();
     }
-} // namespace atspi
+} // namespace quillory::atspi

@@ -14,7 +14,7 @@
 
 #include <systemd/sd-bus.h>
 
-namespace atspi
+namespace quillory::atspi
 {
     /** The application's windows served to screen readers over AT-SPI 2: its JUCE accessibility
         handlers as objects on the accessibility bus, registered with the accessibility registry,
@@ -57,4 +57,4 @@ namespace atspi
         bool reportingChanges = false;
         bool changesWaitForBus = false;
     };
-} // namespace atspi
+} // namespace quillory::atspi

@@ -10,7 +10,7 @@
 #include "../model/Geometry.h"
 #include "../model/TextSpans.h"
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -175,4 +175,4 @@ namespace atspi
         SD_BUS_METHOD ("SetSelection", "iii", "b", callOnHandler<refuseChange>, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace atspi
+namespace quillory::atspi
 {
     namespace
     {
@@ -69,4 +69,4 @@ namespace atspi
         SD_BUS_PROPERTY ("Text", "s", getProperty, 0, 0),
         SD_BUS_VTABLE_END
     };
-} // namespace atspi
+} // namespace quillory::atspi
