@@ -30,7 +30,9 @@ void QuilloryApplication::initialise (const juce::String&)
 {
     // A quit signal is a quit request from the system, like the window's close button.
     systemSignals = std::make_unique<SystemSignals> ([this]
-                                                     { systemRequestedQuit(); });
+                                                     {
+                                                         systemRequestedQuit();
+                                                     });
     accessibilityBridge = std::make_unique<quillory::atspi::AccessibilityBridge>();
     applyDesktopScale();
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -125,7 +127,8 @@ void QuilloryApplication::MainWindow::paint (juce::Graphics& g)
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<MainWindow> (this)]
                                      {
                                          if (window != nullptr)
-                                             WindowBackground::clear (*window); });
+                                             WindowBackground::clear (*window);
+                                     });
 }
 
 void QuilloryApplication::MainWindow::centreOnPrimaryDisplay()

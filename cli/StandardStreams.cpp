@@ -49,7 +49,9 @@ namespace
     {
         const auto handle = GetStdHandle (which);
         return { [handle] (const std::string& bytes)
-                 { writeAll (handle, bytes); },
+                 {
+                     writeAll (handle, bytes);
+                 },
                  isConsole (handle) };
     }
 
@@ -82,7 +84,9 @@ namespace
     OutputChannel channelFor (int fd)
     {
         return { [fd] (const std::string& bytes)
-                 { writeAll (fd, bytes); },
+                 {
+                     writeAll (fd, bytes);
+                 },
                  isatty (fd) == 1 };
     }
 #endif

@@ -144,7 +144,9 @@ std::string findProgramOnPath (const std::string& program)
 std::vector<std::string> environmentWith (const std::vector<std::string>& extra, const std::vector<std::string>& removed)
 {
     auto nameOf = [] (const std::string& entry)
-    { return entry.substr (0, entry.find ('=')); };
+    {
+        return entry.substr (0, entry.find ('='));
+    };
 
     std::vector<std::string> result (extra);
 
@@ -153,7 +155,9 @@ std::vector<std::string> environmentWith (const std::vector<std::string>& extra,
         const std::string existing (*entry);
         const auto name = nameOf (existing);
         const auto replaced = std::any_of (extra.begin(), extra.end(), [&] (const std::string& e)
-                                           { return nameOf (e) == name; });
+                                           {
+                                               return nameOf (e) == name;
+                                           });
         const auto dropped = std::find (removed.begin(), removed.end(), name) != removed.end();
 
         if (! replaced && ! dropped)

@@ -35,7 +35,9 @@ namespace
 
         const auto level = line.substr (0, levelEnd);
         const auto isLevel = [&level] (const char* ending)
-        { return endsWith (level, ending); };
+        {
+            return endsWith (level, ending);
+        };
 
         if (! isLevel ("WARNING **") && ! isLevel ("CRITICAL **") && ! isLevel ("Message") && ! isLevel ("INFO") && ! isLevel ("DEBUG"))
             return std::nullopt;

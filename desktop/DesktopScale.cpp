@@ -203,7 +203,9 @@ namespace
 
         // The owner may go away meanwhile; an error then leaves the property unread.
         const auto oldHandler = XSetErrorHandler ([] (Display*, XErrorEvent*)
-                                                  { return 0; });
+                                                  {
+                                                      return 0;
+                                                  });
         const auto status = XGetWindowProperty (display, owner, settings, 0, 65536, False, settings, &type, &format, &count, &remaining, &data);
         XSync (display, False);
         XSetErrorHandler (oldHandler);

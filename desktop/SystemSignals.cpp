@@ -51,7 +51,8 @@ SystemSignals::SystemSignals (std::function<void()> onQuitRequest)
     juce::LinuxEventLoop::registerFdCallback (signalPipe[0], [this] (int fd)
                                               {
                                                   drain (fd);
-                                                  onQuit(); });
+                                                  onQuit();
+                                              });
 
     for (auto signalNumber : quitSignals)
         setHandler (signalNumber, writeQuitRequest);

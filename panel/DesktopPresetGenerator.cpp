@@ -25,7 +25,9 @@ PresetGeneratorEffects makeDesktopEffects()
     // A quit request that ended the message box ends the run: the preset is written, and
     // nothing new is started on the way out.
     effects.openFolder = [] (const juce::File& folder)
-    { return ! juce::MessageManager::getInstance()->hasStopMessageBeenSent() && openFolderInShell (folder); };
+    {
+        return ! juce::MessageManager::getInstance()->hasStopMessageBeenSent() && openFolderInShell (folder);
+    };
 
     return effects;
 }

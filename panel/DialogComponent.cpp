@@ -302,7 +302,9 @@ PanelDesktop PanelDesktop::real()
     };
 
     real.openInBrowser = [] (const juce::URL& url)
-    { openWebPage (url); };
+    {
+        openWebPage (url);
+    };
 
     real.generatePreset = [] (juce::File folder, int firstNote, juce::String templateText)
     {
@@ -349,7 +351,9 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
                            juce::Rectangle<int> bounds)
     {
         link = std::make_unique<DesktopLink> (text, juce::URL (address), [this] (const juce::URL& page)
-                                              { desktop.openInBrowser (page); });
+                                              {
+                                                  desktop.openInBrowser (page);
+                                              });
         addAndMakeVisible (link.get());
         link->setTooltip (TRANS (address));
         link->setDescription (TRANS (address));
@@ -380,7 +384,9 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     addLink (linkDownload, TRANS ("Download Decent Sampler"), WebAddresses::download, { 392, 123, 200, 24 });
     auto folderLabel = std::make_unique<FolderLabel>();
     folderLabel->onTextShown = [this]
-    { describeChosenFolder(); };
+    {
+        describeChosenFolder();
+    };
     addLabel (labelFolder, std::move (folderLabel));
     addTextButton (btnLicense, "btnLicense", TRANS ("License"), TRANS ("View the EULA"), { 400, 156, 80, 24 });
 
@@ -491,7 +497,8 @@ void DialogComponent::giveStartKeyTheScreenReaderFocus()
                                      {
                                          if (slider != nullptr && slider->hasKeyboardFocus (false))
                                              if (auto* handler = slider->getAccessibilityHandler())
-                                                 handler->grabFocus(); });
+                                                 handler->grabFocus();
+                                     });
 }
 
 std::unique_ptr<juce::ComponentTraverser> DialogComponent::createKeyboardFocusTraverser()

@@ -12,7 +12,9 @@ namespace
     bool onlyNameProblems (const juce::Array<LeftOutFile>& leftOut)
     {
         return std::all_of (leftOut.begin(), leftOut.end(), [] (const LeftOutFile& file)
-                            { return isNameProblem (file.reason); });
+                            {
+                                return isNameProblem (file.reason);
+                            });
     }
 } // namespace
 

@@ -192,10 +192,13 @@ namespace atspitest
         std::thread caller ([&]
                             {
                                 sd_bus_call (bus, message, callTimeoutMicroseconds, &error, &reply);
-                                answered = true; });
+                                answered = true;
+                            });
 
         runLoopUntil ([&]
-                      { return answered.load(); },
+                      {
+                          return answered.load();
+                      },
                       30000);
         caller.join();
 
@@ -221,7 +224,8 @@ namespace atspitest
                               if (name[0] == ':' && name != ownName)
                                   other = name;
 
-                          return ! other.empty(); });
+                          return ! other.empty();
+                      });
 
         return other;
     }

@@ -95,7 +95,9 @@ namespace atspitest
         static Arguments with (const char* types, Values... values)
         {
             return [=] (sd_bus_message* m)
-            { return sd_bus_message_append (m, types, values...); };
+            {
+                return sd_bus_message_append (m, types, values...);
+            };
         }
 
     private:

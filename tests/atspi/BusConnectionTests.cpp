@@ -34,7 +34,9 @@ TEST (BusConnection, OneDestroyedByAnEarlierCallbackOfTheSamePollIsNotCalled)
 
     // ...when the message that destroys the connection is taken in the same poll, before it.
     messages->callAsync ([&connection]
-                         { connection = nullptr; });
+                         {
+                             connection = nullptr;
+                         });
     messages->runDispatchLoopUntil (200);
 
     EXPECT_EQ (connection, nullptr);

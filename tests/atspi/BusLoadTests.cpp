@@ -142,11 +142,15 @@ TEST (BusLoad, JuceMessagesAreServedBetweenBatchesOfCalls)
     {
         served.onCall = nullptr;
         juce::MessageManager::callAsync ([&served]
-                                         { served.log += 'm'; });
+                                         {
+                                             served.log += 'm';
+                                         });
     };
 
     EXPECT_TRUE (runLoopUntil ([&served]
-                               { return served.answered() >= calls; },
+                               {
+                                   return served.answered() >= calls;
+                               },
                                30000));
 
     const auto message = served.log.find ('m');
@@ -166,13 +170,17 @@ TEST (BusLoad, AClientThatNeverReadsItsAnswersHoldsUpNoMoreThanTheBound)
 
     bool drained = false;
     served.connection->onDrained = [&drained]
-    { drained = true; };
+    {
+        drained = true;
+    };
 
     Flood stuck (daemon.address, served.uniqueName, 20000, false);
     ASSERT_TRUE (stuck.started);
 
     ASSERT_TRUE (runLoopUntil ([&served]
-                               { return served.connection->isCongested(); },
+                               {
+                                   return served.connection->isCongested();
+                               },
                                30000));
 
     // Congested, it takes no new call, not even another client's, and what waits to be
@@ -183,10 +191,14 @@ TEST (BusLoad, AClientThatNeverReadsItsAnswersHoldsUpNoMoreThanTheBound)
 
     bool messageServed = false;
     juce::MessageManager::callAsync ([&messageServed]
-                                     { messageServed = true; });
+                                     {
+                                         messageServed = true;
+                                     });
 
     EXPECT_TRUE (runLoopUntil ([&messageServed]
-                               { return messageServed; },
+                               {
+                                   return messageServed;
+                               },
                                5000));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
 
@@ -197,7 +209,9 @@ TEST (BusLoad, AClientThatNeverReadsItsAnswersHoldsUpNoMoreThanTheBound)
     stuck.stop();
 
     EXPECT_TRUE (runLoopUntil ([&]
-                               { return drained && served.answered() >= answeredWhenCongested + 200; },
+                               {
+                                   return drained && served.answered() >= answeredWhenCongested + 200;
+                               },
                                30000));
     EXPECT_FALSE (served.connection->isCongested());
 }

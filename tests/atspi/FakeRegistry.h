@@ -53,7 +53,9 @@ namespace atspitest
             }
 
             loop = std::thread ([this]
-                                { serve(); });
+                                {
+                                    serve();
+                                });
         }
 
         ~FakeRegistry()

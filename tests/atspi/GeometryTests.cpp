@@ -41,7 +41,9 @@ namespace
             label.setBounds (10, 10, 100, 30);
 
             ASSERT_TRUE (atspitest::runLoopUntil ([this]
-                                                  { return windowGeometry().width == scaled (420); }))
+                                                  {
+                                                      return windowGeometry().width == scaled (420);
+                                                  }))
                 << "the window is " << windowGeometry().width << " pixels wide";
         }
 
@@ -234,4 +236,6 @@ TEST_P (GeometryAtScale, APointAtTheInt32ExtremesLiesOnNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Desktop, GeometryAtScale, testing::Values (1.0f, 2.0f), [] (const testing::TestParamInfo<float>& param)
-                          { return "Scale" + std::to_string ((int) param.param); });
+                          {
+                              return "Scale" + std::to_string ((int) param.param);
+                          });

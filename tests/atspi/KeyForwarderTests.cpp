@@ -74,9 +74,13 @@ namespace atspitest
 
                 // Keys are offered once the registry has taken the application in.
                 ASSERT_TRUE (runLoopUntil ([this]
-                                           { return registry.hasEmbedded(); }));
+                                           {
+                                               return registry.hasEmbedded();
+                                           }));
                 runLoopUntil ([]
-                              { return false; },
+                              {
+                                  return false;
+                              },
                               100);
             }
 
@@ -88,7 +92,9 @@ namespace atspitest
             bool editorShows (const juce::String& text)
             {
                 return runLoopUntil ([&]
-                                     { return editor.getText() == text; });
+                                     {
+                                         return editor.getText() == text;
+                                     });
             }
 
             testsupport::PrivateBus daemon;
@@ -110,7 +116,9 @@ namespace atspitest
         ASSERT_TRUE (editorShows ("ab"));
 
         ASSERT_TRUE (runLoopUntil ([this]
-                                   { return symbolsOf (registry.keysOffered(), 1).size() == 2; }));
+                                   {
+                                       return symbolsOf (registry.keysOffered(), 1).size() == 2;
+                                   }));
         const auto offered = registry.keysOffered();
         EXPECT_EQ (symbolsOf (offered, 0), (std::vector<int> { XK_a, XK_b }));
         EXPECT_EQ (symbolsOf (offered, 1), (std::vector<int> { XK_a, XK_b }));

@@ -100,13 +100,19 @@ namespace
         { "offset at INT32_MIN in window coordinates", "notes", text, "GetOffsetAtPoint", BusClient::with ("iiu", minInt, minInt, 1u), nullptr, isMinusOne },
         { "offset at INT32_MIN, INT32_MAX in an unknown coordinate type", "notes", text, "GetOffsetAtPoint", BusClient::with ("iiu", minInt, maxInt, 9u), nullptr, isMinusOne },
         { "extents in an unknown coordinate type", "play", component, "GetExtents", BusClient::with ("u", maxUint), nullptr, [] (Answer& a)
-          { EXPECT_EQ (a.readRectangle().getWidth(), 240); } },
+          {
+              EXPECT_EQ (a.readRectangle().getWidth(), 240);
+          } },
 
         // Offsets
         { "text from INT32_MIN to INT32_MAX", "notes", text, "GetText", BusClient::with ("ii", minInt, maxInt), nullptr, [] (Answer& a)
-          { EXPECT_EQ (a.readString(), "Piano keys\nsecond line"); } },
+          {
+              EXPECT_EQ (a.readString(), "Piano keys\nsecond line");
+          } },
         { "text from INT32_MAX to INT32_MIN", "notes", text, "GetText", BusClient::with ("ii", maxInt, minInt), nullptr, [] (Answer& a)
-          { EXPECT_EQ (a.readString(), ""); } },
+          {
+              EXPECT_EQ (a.readString(), "");
+          } },
         { "word at INT32_MAX", "notes", text, "GetTextAtOffset", BusClient::with ("iu", maxInt, 1u), nullptr, isEmptySpan },
         { "line at INT32_MIN", "notes", text, "GetTextAtOffset", BusClient::with ("iu", minInt, 5u), nullptr, isEmptySpan },
         { "character before INT32_MAX", "notes", text, "GetTextBeforeOffset", BusClient::with ("iu", maxInt, 0u), nullptr, isEmptySpan },
@@ -119,7 +125,9 @@ namespace
         { "character extents at the end", "notes", text, "GetCharacterExtents", BusClient::with ("iu", 22, 0u), nullptr, isEmptyExtents },
         { "range extents from INT32_MAX to INT32_MAX", "notes", text, "GetRangeExtents", BusClient::with ("iiu", maxInt, maxInt, 0u), nullptr, isEmptyExtents },
         { "range extents from INT32_MIN to INT32_MAX", "notes", text, "GetRangeExtents", BusClient::with ("iiu", minInt, maxInt, 2u), nullptr, [] (Answer& a)
-          { EXPECT_FALSE (a.readFourInts().isEmpty()); } },
+          {
+              EXPECT_FALSE (a.readFourInts().isEmpty());
+          } },
         { "attribute run at INT32_MIN", "notes", text, "GetAttributeRun", BusClient::with ("ib", minInt, 1), nullptr },
 
         // Wrong signatures
@@ -189,9 +197,13 @@ TEST_P (BadArguments, AreAnsweredWithAnErrorOrNothingAndServingGoesOn)
 
     bool messageTaken = false;
     juce::MessageManager::callAsync ([&messageTaken]
-                                     { messageTaken = true; });
+                                     {
+                                         messageTaken = true;
+                                     });
     EXPECT_TRUE (atspitest::runLoopUntil ([&]
-                                          { return messageTaken; }));
+                                          {
+                                              return messageTaken;
+                                          }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Client, BadArguments, testing::ValuesIn (badCalls), testNameOf);

@@ -149,16 +149,22 @@ TEST_F (ServedWindow, ActionsAreNamedAndDone)
 
     int clicks = 0;
     play.onClick = [&clicks]
-    { ++clicks; };
+    {
+        ++clicks;
+    };
     EXPECT_TRUE (callOn ("play", "Action", "DoAction", "i", 0).readBool());
     EXPECT_TRUE (atspitest::runLoopUntil ([&]
-                                          { return clicks == 1; }));
+                                          {
+                                              return clicks == 1;
+                                          }));
 
     EXPECT_EQ (getProperty (pathOf ("loop"), "Action", "NActions").readVariant<int> ("i"), 2);
     EXPECT_EQ (callOn ("loop", "Action", "GetName", "i", 1).readString(), "toggle");
     EXPECT_TRUE (callOn ("loop", "Action", "DoAction", "i", 1).readBool());
     EXPECT_TRUE (atspitest::runLoopUntil ([this]
-                                          { return ! loop.getToggleState(); }));
+                                          {
+                                              return ! loop.getToggleState();
+                                          }));
     EXPECT_EQ (callOn ("loop", "Accessible", "GetState").readUints(), wordsOf (quillory::atspi::statesOf (handlerOf ("loop"))));
     EXPECT_FALSE (quillory::atspi::statesOf (handlerOf ("loop")).has (quillory::atspi::State::checked));
 }
@@ -172,7 +178,9 @@ TEST_F (ServedWindow, AValueIsReadAndSetWithinItsRange)
     EXPECT_EQ (getProperty (pathOf ("transpose"), "Value", "Text").readStringVariant(), "0");
 
     auto setTo = [this] (double value)
-    { return call (pathOf ("transpose"), "org.freedesktop.DBus.Properties", "Set", atspitest::BusClient::with ("ssv", "org.a11y.atspi.Value", "CurrentValue", "d", value)); };
+    {
+        return call (pathOf ("transpose"), "org.freedesktop.DBus.Properties", "Set", atspitest::BusClient::with ("ssv", "org.a11y.atspi.Value", "CurrentValue", "d", value));
+    };
 
     EXPECT_FALSE (setTo (5.0).isError());
     EXPECT_EQ (transpose.getValue(), 5.0);

@@ -32,7 +32,9 @@ namespace
 
         /** Which component of the made one is read: the made one itself unless said. */
         std::function<juce::Component&(juce::Component&)> readFrom = [] (juce::Component& c) -> juce::Component&
-        { return c; };
+        {
+            return c;
+        };
 
         /** What is done once it is on screen. */
         std::function<void (juce::Component&)> prepare = [] (juce::Component&) {};
@@ -54,7 +56,9 @@ namespace
     const WidgetCase widgetCases[] = {
         { "TextButton",
           []
-          { return std::make_unique<juce::TextButton> ("Save"); },
+          {
+              return std::make_unique<juce::TextButton> ("Save");
+          },
           Role::pushButton,
           shownAnd ({ State::focusable }),
           { State::checkable, State::checked, State::editable },
@@ -73,7 +77,9 @@ namespace
           "" },
         { "ToggleButton not checked",
           []
-          { return makeToggle (false); },
+          {
+              return makeToggle (false);
+          },
           Role::checkBox,
           shownAnd ({ State::focusable, State::checkable }),
           { State::checked },
@@ -83,7 +89,9 @@ namespace
           "" },
         { "ToggleButton checked",
           []
-          { return makeToggle (true); },
+          {
+              return makeToggle (true);
+          },
           Role::checkBox,
           shownAnd ({ State::focusable, State::checkable, State::checked }),
           {},
@@ -93,7 +101,9 @@ namespace
           "" },
         { "radio button chosen",
           []
-          { return std::make_unique<RadioGroup>(); },
+          {
+              return std::make_unique<RadioGroup>();
+          },
           Role::radioButton,
           shownAnd ({ State::focusable, State::checkable, State::checked }),
           {},
@@ -102,10 +112,14 @@ namespace
           "Stereo",
           "",
           [] (juce::Component& group) -> juce::Component&
-          { return dynamic_cast<RadioGroup&> (group).stereo; } },
+          {
+              return dynamic_cast<RadioGroup&> (group).stereo;
+          } },
         { "radio button not chosen",
           []
-          { return std::make_unique<RadioGroup>(); },
+          {
+              return std::make_unique<RadioGroup>();
+          },
           Role::radioButton,
           shownAnd ({ State::focusable, State::checkable }),
           { State::checked },
@@ -114,10 +128,14 @@ namespace
           "Mono",
           "",
           [] (juce::Component& group) -> juce::Component&
-          { return dynamic_cast<RadioGroup&> (group).mono; } },
+          {
+              return dynamic_cast<RadioGroup&> (group).mono;
+          } },
         { "Slider IncDecButtons",
           []
-          { return makeSlider (juce::Slider::IncDecButtons, "Transpose"); },
+          {
+              return makeSlider (juce::Slider::IncDecButtons, "Transpose");
+          },
           Role::spinButton,
           shown,
           { State::focusable, State::readOnly, State::editable },
@@ -127,7 +145,9 @@ namespace
           "" },
         { "Slider LinearHorizontal",
           []
-          { return makeSlider (juce::Slider::LinearHorizontal, "Volume"); },
+          {
+              return makeSlider (juce::Slider::LinearHorizontal, "Volume");
+          },
           Role::slider,
           shownAnd ({ State::horizontal }),
           { State::focusable, State::readOnly, State::vertical },
@@ -137,7 +157,9 @@ namespace
           "" },
         { "Slider LinearVertical",
           []
-          { return makeSlider (juce::Slider::LinearVertical, "Pan"); },
+          {
+              return makeSlider (juce::Slider::LinearVertical, "Pan");
+          },
           Role::slider,
           shownAnd ({ State::vertical }),
           { State::focusable, State::readOnly, State::horizontal },
@@ -147,7 +169,9 @@ namespace
           "" },
         { "Label",
           []
-          { return std::make_unique<juce::Label> ("rate", "Sample rate"); },
+          {
+              return std::make_unique<juce::Label> ("rate", "Sample rate");
+          },
           Role::label,
           shown,
           { State::focusable, State::editable },
@@ -165,12 +189,18 @@ namespace
           "",
           "C3",
           [] (juce::Component& label) -> juce::Component&
-          { return *dynamic_cast<juce::Label&> (label).getCurrentTextEditor(); },
+          {
+              return *dynamic_cast<juce::Label&> (label).getCurrentTextEditor();
+          },
           [] (juce::Component& label)
-          { dynamic_cast<juce::Label&> (label).showEditor(); } },
+          {
+              dynamic_cast<juce::Label&> (label).showEditor();
+          } },
         { "TextEditor single line",
           []
-          { return makeEditor (false, false, 0, "Piano"); },
+          {
+              return makeEditor (false, false, 0, "Piano");
+          },
           Role::entry,
           shownAnd ({ State::focusable, State::editable, State::singleLine }),
           { State::readOnly, State::multiLine },
@@ -180,7 +210,9 @@ namespace
           "Piano" },
         { "TextEditor multi-line",
           []
-          { return makeEditor (true, false, 0, "first line\nsecond line"); },
+          {
+              return makeEditor (true, false, 0, "first line\nsecond line");
+          },
           Role::entry,
           shownAnd ({ State::focusable, State::editable, State::multiLine }),
           { State::readOnly, State::singleLine },
@@ -190,7 +222,9 @@ namespace
           "first line\nsecond line" },
         { "TextEditor read-only",
           []
-          { return makeEditor (true, true, 0, "Written by the program"); },
+          {
+              return makeEditor (true, true, 0, "Written by the program");
+          },
           Role::entry,
           shownAnd ({ State::readOnly, State::multiLine }),
           { State::editable },
@@ -200,7 +234,9 @@ namespace
           "Written by the program" },
         { "TextEditor password",
           []
-          { return makeEditor (false, false, 0x2022, "secret"); },
+          {
+              return makeEditor (false, false, 0x2022, "secret");
+          },
           Role::passwordText,
           shownAnd ({ State::focusable, State::editable, State::singleLine }),
           { State::readOnly, State::multiLine },
@@ -219,7 +255,9 @@ namespace
           "Organ" },
         { "HyperlinkButton",
           []
-          { return std::make_unique<juce::HyperlinkButton> ("Decent Sampler", juce::URL ("https://www.decentsamples.com")); },
+          {
+              return std::make_unique<juce::HyperlinkButton> ("Decent Sampler", juce::URL ("https://www.decentsamples.com"));
+          },
           Role::link,
           shownAnd ({ State::focusable }),
           { State::checkable },
@@ -258,7 +296,9 @@ namespace
             ASSERT_TRUE (window.takeFocus());
             GetParam().prepare (*widget);
             ASSERT_TRUE (atspitest::runLoopUntil ([this]
-                                                  { return widget->isShowing(); }));
+                                                  {
+                                                      return widget->isShowing();
+                                                  }));
         }
 
         juce::AccessibilityHandler& handler()

@@ -37,7 +37,8 @@ namespace atspitest
                                      if (! peer->isFocused())
                                          peer->grabFocus();
 
-                                     return peer->isFocused(); });
+                                     return peer->isFocused();
+                                 });
         }
 
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }

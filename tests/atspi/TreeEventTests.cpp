@@ -152,7 +152,9 @@ TEST_F (PlainWindow, APasswordsNewTextIsToldAsBulletsOnly)
 {
     const auto passwordId = view.idOf (password);
     const auto bullets = [] (int n)
-    { return juce::String::repeatedString (juce::String::charToString (0x2022), n); };
+    {
+        return juce::String::repeatedString (juce::String::charToString (0x2022), n);
+    };
 
     password.setText ("hunter2", false);
     EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { textChanged (passwordId, "delete", bullets (6)), textChanged (passwordId, "insert", bullets (7)) }));
@@ -180,7 +182,9 @@ TEST_F (PlainWindow, AWindowThatOpensAndClosesIsToldWithTheApplicationsChildren)
     const auto plainId = view.idOf (window);
     auto dialog = std::make_unique<atspitest::TestWindow> ("Export", juce::Rectangle<int> (600, 100, 200, 100));
     ASSERT_TRUE (atspitest::runLoopUntil ([&]
-                                          { return dialog->isShowing(); }));
+                                          {
+                                              return dialog->isShowing();
+                                          }));
 
     auto events = view.tree.takeChanges();
     const auto dialogId = view.idOf (*dialog);

@@ -126,7 +126,9 @@ namespace
         PresetGeneratorEffects quiet;
         quiet.showMessage = [] (PresetGeneratorEffects::Icon, const juce::String&, const juce::String&) {};
         quiet.openFolder = [] (const juce::File&)
-        { return true; };
+        {
+            return true;
+        };
 
         Stopwatch stopwatch;
         int next = 0;

@@ -68,7 +68,8 @@ namespace
                                   peer->grabFocus();
 
                               window.editor.grabKeyboardFocus();
-                              return false; },
+                              return false;
+                          },
                           3000.0);
         }
 
@@ -95,7 +96,9 @@ namespace
             sendKey (scene->display, handle, KeyPress, code);
 
             if (! runLoopUntil ([&]
-                                { return editor.getTotalNumChars() > before; },
+                                {
+                                    return editor.getTotalNumChars() > before;
+                                },
                                 10000.0))
             {
                 state.SkipWithError ("the key was never handled");
@@ -107,7 +110,9 @@ namespace
             // The release, and whatever a screen reader says of the key, before the next one.
             sendKey (scene->display, handle, KeyRelease, code);
             runLoopUntil ([]
-                          { return false; },
+                          {
+                              return false;
+                          },
                           50.0);
 
             if (before > 200)

@@ -50,7 +50,9 @@ namespace
             {
                 auto now = testsupport::captureWindow (display, windows.front());
                 const auto painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p)
-                                                  { return p != 0; });
+                                                  {
+                                                      return p != 0;
+                                                  });
 
                 if (windows.front() != shown || ! (now == picture))
                 {

@@ -196,7 +196,9 @@ namespace
     {
         return ! picture.rgb.empty()
                && std::any_of (picture.rgb.begin(), picture.rgb.end(), [&] (unsigned int p)
-                               { return p != picture.rgb.front(); });
+                               {
+                                   return p != picture.rgb.front();
+                               });
     }
 
     double millisecondsBetween (Clock::time_point from, Clock::time_point to)
@@ -300,7 +302,9 @@ int main (int argc, char** argv)
 
     // A window can go between finding it and looking at it; that look simply finds nothing.
     XSetErrorHandler ([] (Display*, XErrorEvent*)
-                      { return 0; });
+                      {
+                          return 0;
+                      });
 
     const auto screen = DefaultScreen (display);
     const auto root = DefaultRootWindow (display);

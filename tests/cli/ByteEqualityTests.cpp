@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P (
     SameFolders,
     testing::ValuesIn (sameFolderCases()),
     [] (const testing::TestParamInfo<SameFolder>& param)
-    { return "case" + std::to_string (param.index); });
+    {
+        return "case" + std::to_string (param.index);
+    });
 
 // The same folder as tests/windows/check-cli-wine.sh makes, whose preset quillory-cli.exe must
 // write under Wine.

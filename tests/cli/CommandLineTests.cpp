@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P (
         CommandCase { "--quiet prints failures alone", { "--quiet", "Piano", "Missing" }, 1, "", "Missing: This folder does not exist.\n", { "Piano/Piano.dspreset" } },
         CommandCase { "--quiet with nothing failing prints nothing", { "--each-subfolder", "--quiet", "Library" }, 0, "", "", { "Library/Drums/Drums.dspreset", "Library/Piano/Piano.dspreset" } }),
     [] (const testing::TestParamInfo<CommandCase>& param)
-    { return "case" + std::to_string (param.index); });
+    {
+        return "case" + std::to_string (param.index);
+    });
 
 TEST (QuilloryCli, HelpNamesEveryOptionAndTheExitStatuses)
 {

@@ -89,7 +89,9 @@ TEST_P (Interruption, DuringABatchLeavesOnlyWholePresetsAndNoTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P (QuilloryCli, Interruption, testing::Values (SIGTERM, SIGINT), [] (const testing::TestParamInfo<int>& param)
-                          { return param.param == SIGTERM ? std::string ("SIGTERM") : std::string ("SIGINT"); });
+                          {
+                              return param.param == SIGTERM ? std::string ("SIGTERM") : std::string ("SIGINT");
+                          });
 
 TEST (QuilloryCli, AFolderThatVanishesBeforeItsTurnFailsAloneAndTheRunGoesOn)
 {
@@ -110,12 +112,16 @@ TEST (QuilloryCli, AFolderThatVanishesBeforeItsTurnFailsAloneAndTheRunGoesOn)
                                    },
                                    false };
     OutputChannel standardError { [&] (const std::string& bytes)
-                                  { err += bytes; },
+                                  {
+                                      err += bytes;
+                                  },
                                   false };
     ReportPrinter printer (standardOutput, standardError, false);
 
     const auto status = runFolders (options, printer, []
-                                    { return 0; });
+                                    {
+                                        return 0;
+                                    });
 
     const auto shown = library.getFullPathName().toStdString();
     EXPECT_EQ (status, exitSomeFolderFailed);
@@ -135,7 +141,9 @@ TEST (QuilloryCli, AStopAskedForBeforeAFolderEndsTheRunThereWithItsStatus)
     int asked = 0;
     ReportPrinter printer ({ [] (const std::string&) {}, false }, { [] (const std::string&) {}, false }, false);
     const auto status = runFolders (options, printer, [&asked]
-                                    { return ++asked > 1 ? 143 : 0; });
+                                    {
+                                        return ++asked > 1 ? 143 : 0;
+                                    });
 
     EXPECT_EQ (status, 143);
     EXPECT_TRUE (temp.root.getChildFile ("A/A.dspreset").existsAsFile());

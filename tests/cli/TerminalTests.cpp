@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P (
         Shown { "the character after C1 is shown", "\xc2\xa0nbsp", "\xc2\xa0nbsp" },
         Shown { "a lone byte and a cut sequence", "\x80x\xe6\x97", "\\x80x\\xE6\\x97" }),
     [] (const testing::TestParamInfo<Shown>& param)
-    { return "case" + std::to_string (param.index); });
+    {
+        return "case" + std::to_string (param.index);
+    });
 
 namespace
 {
@@ -135,4 +137,6 @@ INSTANTIATE_TEST_SUITE_P (
               "\rFolder 1 of 4" + clear + "L/1: " + skipped + "\rFolder 2 of 4" + clear + "L/2: Created preset with 1 samples.\n" + "\rFolder 3 of 4" + clear + "L/3: " + skipped + "\rFolder 4 of 4" + clear + "L/4: " + skipped },
         Run { "no progress for a few folders", { "--dry-run", "L/2", "L/2", "L/2" }, true, dryRunL2 + dryRunL2 + dryRunL2 }),
     [] (const testing::TestParamInfo<Run>& param)
-    { return "case" + std::to_string (param.index); });
+    {
+        return "case" + std::to_string (param.index);
+    });

@@ -78,14 +78,16 @@ TEST (EventLoop, AModalLoopRunFromACallbackLeavesTheRestOfThatTurnAsItWas)
                                                       juce::LinuxEventLoop::registerFdCallback (pipe->ends[0], [&innerCalls, p = pipe.get()] (int)
                                                                                                 {
                                                                                                     if (p->take())
-                                                                                                        ++innerCalls; });
+                                                                                                        ++innerCalls;
+                                                                                                });
 
                                                   for (int turn = 0; turn < 200 && innerCalls < 64; ++turn)
                                                       messages->runDispatchLoopUntil (5);
 
                                                   // Memory freed meanwhile is taken again, as the rest of a program would.
                                                   for (int i = 0; i < 256; ++i)
-                                                      scribbles.push_back (std::vector<unsigned char> (32, 0xab)); });
+                                                      scribbles.push_back (std::vector<unsigned char> (32, 0xab));
+                                              });
 
     juce::LinuxEventLoop::registerFdCallback (second.ends[0], takeSecond);
 

@@ -41,7 +41,8 @@ namespace
                                            {
                                                messages->runDispatchLoopUntil (5);
                                                const auto thread = testsupport::juceTimerThreadOf (getpid());
-                                               return first.firedAt > 0.0 && thread.has_value() && thread->waitsWithoutDeadline; });
+                                               return first.firedAt > 0.0 && thread.has_value() && thread->waitsWithoutDeadline;
+                                           });
         }
 
         /** What the thread said it was doing, for a failure. */
@@ -76,7 +77,8 @@ TEST_F (TimerThread, ATimerStartedLongAfterTheThreadFellAsleepWaitsItsWholeInter
     ASSERT_TRUE (testsupport::waitUntil ([&]
                                          {
                                              messages->runDispatchLoopUntil (5);
-                                             return timer.firedAt > 0.0; }));
+                                             return timer.firedAt > 0.0;
+                                         }));
     EXPECT_GE (timer.firedAt - startedAt, 199.0);
 }
 

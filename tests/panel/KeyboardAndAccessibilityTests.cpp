@@ -132,7 +132,9 @@ TEST_F (PanelOnScreen, SpaceAndReturnPressTheFocusedButtonAndTheSelectorTakesArr
     int helpShown = 0;
     auto& help = childOf<juce::Button> (panel, "btnHelp");
     help.onClick = [&]
-    { ++helpShown; };
+    {
+        ++helpShown;
+    };
 
     help.grabKeyboardFocus();
     press (juce::KeyPress (juce::KeyPress::spaceKey));

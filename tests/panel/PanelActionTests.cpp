@@ -48,7 +48,9 @@ namespace
             };
 
             desktop.openInBrowser = [this] (const juce::URL& url)
-            { pagesOpened.add (url.toString (false)); };
+            {
+                pagesOpened.add (url.toString (false));
+            };
 
             desktop.generatePreset = [this] (juce::File folder, int firstNote, juce::String templateText)
             {

@@ -11,7 +11,9 @@ namespace paneltest
     {
         PanelDesktop desktop;
         desktop.chooseFolder = [] (const juce::File&)
-        { return FolderChoice::cancelled(); };
+        {
+            return FolderChoice::cancelled();
+        };
         desktop.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
         desktop.openInBrowser = [] (const juce::URL&) {};
         desktop.generatePreset = [] (juce::File, int, juce::String) {};

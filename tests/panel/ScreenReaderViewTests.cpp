@@ -67,13 +67,17 @@ namespace
         static bool contains (const std::vector<Event>& events, quillory::atspi::ObjectId source, const char* member, const char* detail, int detail1)
         {
             return std::any_of (events.begin(), events.end(), [&] (const Event& e)
-                                { return e.source == source && e.member == member && e.detail == detail && e.detail1 == detail1; });
+                                {
+                                    return e.source == source && e.member == member && e.detail == detail && e.detail1 == detail1;
+                                });
         }
 
         static std::ptrdiff_t positionOf (const std::vector<Event>& events, quillory::atspi::ObjectId source, const char* member)
         {
             const auto found = std::find_if (events.begin(), events.end(), [&] (const Event& e)
-                                             { return e.source == source && e.member == member; });
+                                             {
+                                                 return e.source == source && e.member == member;
+                                             });
             return found == events.end() ? -1 : found - events.begin();
         }
 
@@ -241,7 +245,9 @@ TEST_F (PanelInWindow, TheFolderLabelsNewTextAndTheSelectorsNewValueAreReported)
     auto findEvent = [&] (quillory::atspi::ObjectId source, const char* member, const char* detail)
     {
         return std::find_if (events.begin(), events.end(), [&] (const Event& e)
-                             { return e.source == source && e.member == member && e.detail == detail; });
+                             {
+                                 return e.source == source && e.member == member && e.detail == detail;
+                             });
     };
 
     const auto deleted = findEvent (folder, "TextChanged", "delete");

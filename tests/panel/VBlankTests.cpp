@@ -28,7 +28,8 @@ namespace
         return testsupport::waitUntil ([&]
                                        {
                                            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-                                           return condition(); });
+                                           return condition();
+                                       });
     }
 
     /** Whether no timer of JUCE's is due: the window's vblank timer among them. */
@@ -49,7 +50,9 @@ namespace
             window.setVisible (true);
 
             ASSERT_TRUE (runLoopUntil ([this]
-                                       { return window.paints > 0 && noTimerIsDue(); }))
+                                       {
+                                           return window.paints > 0 && noTimerIsDue();
+                                       }))
                 << "the window never went idle after its first picture";
         }
 
@@ -63,7 +66,9 @@ TEST_F (IdleWindow, PaintsARepaintAndGoesIdleAgain)
     window.repaint();
 
     EXPECT_TRUE (runLoopUntil ([&]
-                               { return window.paints > paintsBefore; }));
+                               {
+                                   return window.paints > paintsBefore;
+                               }));
     EXPECT_TRUE (runLoopUntil (noTimerIsDue));
 }
 
@@ -71,10 +76,14 @@ TEST_F (IdleWindow, CallsAVBlankAttachmentWhileItListensAndGoesIdleOnceItIsGone)
 {
     int calls = 0;
     auto attachment = std::make_unique<juce::VBlankAttachment> (&window, [&calls]
-                                                                { ++calls; });
+                                                                {
+                                                                    ++calls;
+                                                                });
 
     EXPECT_TRUE (runLoopUntil ([&]
-                               { return calls >= 3; }));
+                               {
+                                   return calls >= 3;
+                               }));
 
     attachment.reset();
     EXPECT_TRUE (runLoopUntil (noTimerIsDue));

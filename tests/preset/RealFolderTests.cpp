@@ -67,4 +67,6 @@ INSTANTIATE_TEST_SUITE_P (
     RealFolders,
     testing::ValuesIn (realFolderCases()),
     [] (const testing::TestParamInfo<RealFolder>& param)
-    { return "case" + std::to_string (param.index); });
+    {
+        return "case" + std::to_string (param.index);
+    });

@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P (
     HostileNames,
     testing::ValuesIn (hostileNameCases()),
     [] (const testing::TestParamInfo<HostileName>& param)
-    { return "case" + std::to_string (param.index); });
+    {
+        return "case" + std::to_string (param.index);
+    });
 
 TEST (PresetAsXml, ListsTenLeftOutFilesByNameThenHowManyMore)
 {

@@ -86,7 +86,9 @@ namespace testsupport
 
         running = program->started()
                   && waitUntil ([&]
-                                { return program->hasEnded() || managerHasTakenOver (display.connection()); })
+                                {
+                                    return program->hasEnded() || managerHasTakenOver (display.connection());
+                                })
                   && ! program->hasEnded();
     }
 

@@ -52,7 +52,9 @@ namespace testsupport
 
         const auto call = numbers[0];
         const auto argument = [&numbers] (int index)
-        { return numbers[(size_t) index + 1]; };
+        {
+            return numbers[(size_t) index + 1];
+        };
 
         switch (call)
         {

@@ -27,7 +27,9 @@ namespace testsupport
             std::vector<std::string> result (extra);
 
             auto keyOf = [] (const std::string& entry)
-            { return entry.substr (0, entry.find ('=')); };
+            {
+                return entry.substr (0, entry.find ('='));
+            };
 
             for (auto** entry = environ; *entry != nullptr; ++entry)
             {
@@ -205,7 +207,9 @@ namespace testsupport
         // A window that vanishes between two requests is a test failure, not a reason for
         // Xlib's default handler to end the whole test program.
         XSetErrorHandler ([] (Display*, XErrorEvent*)
-                          { return 0; });
+                          {
+                              return 0;
+                          });
         display = XOpenDisplay (name().c_str());
 
         if (display == nullptr)
@@ -234,7 +238,9 @@ namespace testsupport
             kill (serverPid, SIGTERM);
 
             if (! waitUntil ([this]
-                             { return waitpid (serverPid, nullptr, WNOHANG) == serverPid; },
+                             {
+                                 return waitpid (serverPid, nullptr, WNOHANG) == serverPid;
+                             },
                              std::chrono::seconds (2)))
             {
                 kill (serverPid, SIGKILL);
@@ -371,7 +377,10 @@ namespace testsupport
                                             }
 
                                             auto now = captureWindow (display, found.front());
-                                            const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p) { return p != 0; });
+                                            const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p)
+                                                                              {
+                                                                                  return p != 0;
+                                                                              });
                                             const bool unchanged = painted && found.front() == candidate && now == last;
 
                                             candidate = found.front();
@@ -380,7 +389,8 @@ namespace testsupport
                                             if (! unchanged)
                                                 nudge (display, candidate);
 
-                                            return unchanged; });
+                                            return unchanged;
+                                        });
 
         return settled ? candidate : 0;
     }
@@ -443,7 +453,9 @@ namespace testsupport
     int ChildProgram::waitForExit (std::chrono::milliseconds timeout)
     {
         waitUntil ([this]
-                   { return pid <= 0 || hasEnded(); },
+                   {
+                       return pid <= 0 || hasEnded();
+                   },
                    timeout);
 
         return exitStatus();

@@ -58,7 +58,8 @@ namespace testsupport
                                       return true;
 
                                   nudge (display.connection(), mainWindow);
-                                  return false; },
+                                  return false;
+                              },
                               timeout);
         }
 
@@ -72,7 +73,8 @@ namespace testsupport
                         {
                             last = std::move (now);
                             now = captureWindow (display.connection(), mainWindow);
-                            return now == last; });
+                            return now == last;
+                        });
 
             return now;
         }
@@ -81,7 +83,9 @@ namespace testsupport
         {
             sendCloseRequest (display.connection(), mainWindow);
             waitForApp ([this]
-                        { return app->hasEnded(); });
+                        {
+                            return app->hasEnded();
+                        });
             EXPECT_TRUE (app->hasEnded()) << "the program did not end after a close request";
             EXPECT_EQ (app->exitStatus(), 0);
         }

@@ -31,7 +31,9 @@ namespace
         {
             movePointerTo (createButton);
             ASSERT_TRUE (testsupport::waitUntil ([this]
-                                                 { return tipShown(); }))
+                                                 {
+                                                     return tipShown();
+                                                 }))
                 << "Create's tooltip did not show";
         }
 
@@ -97,7 +99,9 @@ namespace
         {
             testsupport::focusWindow (display.connection(), window);
             ASSERT_TRUE (testsupport::waitUntil ([&]
-                                                 { return testsupport::inputFocusOf (display.connection()) == window; }));
+                                                 {
+                                                     return testsupport::inputFocusOf (display.connection()) == window;
+                                                 }));
         }
 
         void focusNoWindow()
@@ -120,7 +124,8 @@ namespace
                                         for (auto w : windows())
                                             if (w != mainWindow)
                                                 messageBox = w;
-                                        return messageBox != 0; });
+                                        return messageBox != 0;
+                                    });
 
             return messageBox;
         }
@@ -130,7 +135,9 @@ namespace
         void expectItToFallAsleep()
         {
             EXPECT_TRUE (testsupport::waitUntil ([this]
-                                                 { return testsupport::sleepsUntilAnEventComes (app->processId()); }))
+                                                 {
+                                                     return testsupport::sleepsUntilAnEventComes (app->processId());
+                                                 }))
                 << "still awake:\n"
                 << testsupport::describeThreads (app->processId());
         }
@@ -139,7 +146,9 @@ namespace
         bool waitForThePictureToChangeFrom (const testsupport::WindowPixels& before)
         {
             return testsupport::waitUntil ([&]
-                                           { return ! (testsupport::captureWindow (display.connection(), mainWindow) == before); });
+                                           {
+                                               return ! (testsupport::captureWindow (display.connection(), mainWindow) == before);
+                                           });
         }
 
         testsupport::WindowGeometry origin;
@@ -192,24 +201,32 @@ TEST_F (Idle, ATooltipShowsOnceThePointerHasRestedAndHidesWhenItLeavesOrPresses)
     const auto restingSince = std::chrono::steady_clock::now();
     movePointerTo (createButton);
     ASSERT_TRUE (testsupport::waitUntil ([this]
-                                         { return tipShown(); }))
+                                         {
+                                             return tipShown();
+                                         }))
         << "Create's tooltip did not show";
     EXPECT_GE (std::chrono::steady_clock::now() - restingSince, 700ms) << "the tooltip showed before its delay";
 
     movePointerTo (bareArea);
     EXPECT_TRUE (testsupport::waitUntil ([this]
-                                         { return ! tipShown(); }))
+                                         {
+                                             return ! tipShown();
+                                         }))
         << "the tooltip stayed after the pointer left Create";
 
     movePointerTo (helpButton);
     ASSERT_TRUE (testsupport::waitUntil ([this]
-                                         { return tipShown(); }))
+                                         {
+                                             return tipShown();
+                                         }))
         << "Help's tooltip did not show";
 
     xdotool ({ "click", "1" });
     const auto messageBox = waitForMessageBox();
     EXPECT_TRUE (testsupport::waitUntil ([this]
-                                         { return ! tipShown(); }))
+                                         {
+                                             return ! tipShown();
+                                         }))
         << "the tooltip stayed after a click";
 
     ASSERT_NE (messageBox, 0u) << "Help opened no message box";

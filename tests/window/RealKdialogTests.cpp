@@ -79,9 +79,10 @@ namespace
             testsupport::WindowId dialog = 0;
             ASSERT_TRUE (waitForApp ([&]
                                      {
-                                        const auto found = kdeDialogs();
-                                        dialog = found.empty() ? 0 : found.back();
-                                        return dialog != 0; },
+                                         const auto found = kdeDialogs();
+                                         dialog = found.empty() ? 0 : found.back();
+                                         return dialog != 0;
+                                     },
                                      60s))
                 << "KDE's folder dialog did not appear";
 
@@ -94,7 +95,9 @@ namespace
 
             // kdialog goes on for a while after its dialog has closed.
             EXPECT_TRUE (waitForApp ([&]
-                                     { return exitStatuses().size() == runsBefore + 1; },
+                                     {
+                                         return exitStatuses().size() == runsBefore + 1;
+                                     },
                                      30s))
                 << "kdialog did not end after " << key;
         }
@@ -125,7 +128,9 @@ namespace
         void letAppRun (std::chrono::milliseconds duration)
         {
             waitForApp ([]
-                        { return false; },
+                        {
+                            return false;
+                        },
                         duration);
         }
 
@@ -156,14 +161,17 @@ TEST_F (RealKdialog, CancelOpensNoSecondDialogAndOkGivesTheExactPath)
                              {
                                  for (auto w : windows())
                                      messageBox = w != mainWindow ? w : messageBox;
-                                 return messageBox != 0; }))
+                                 return messageBox != 0;
+                             }))
         << "no message after Create";
     EXPECT_TRUE (fs::exists (home / "Meine Kl\xc3\xa4nge.dspreset")) << "the preset was not written into the chosen folder";
 
     testsupport::focusWindow (display.connection(), messageBox);
     xdotool ({ "key", "Return" });
     EXPECT_TRUE (waitForApp ([this]
-                             { return windows().size() == 1; }));
+                             {
+                                 return windows().size() == 1;
+                             }));
 
     closeAppExpectingStatusZero();
 }

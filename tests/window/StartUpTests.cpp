@@ -130,7 +130,8 @@ namespace
             testsupport::waitUntil ([&]
                                     {
                                         found = windows();
-                                        return ! found.empty() || app->hasEnded(); },
+                                        return ! found.empty() || app->hasEnded();
+                                    },
                                     30s);
 
             return found.size() == 1 ? found.front() : 0;
@@ -264,4 +265,6 @@ INSTANTIATE_TEST_SUITE_P (Window,
                                            CloseMoment { "After50msWhileTheFirstPictureIsSlow", 50ms, true },
                                            CloseMoment { "After300msWhileTheFirstPictureIsSlow", 300ms, true }),
                           [] (const testing::TestParamInfo<CloseMoment>& info)
-                          { return info.param.name; });
+                          {
+                              return info.param.name;
+                          });

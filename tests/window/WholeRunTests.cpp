@@ -296,7 +296,9 @@ namespace
         void letAppRun (std::chrono::milliseconds duration)
         {
             waitForApp ([]
-                        { return false; },
+                        {
+                            return false;
+                        },
                         duration);
         }
 
@@ -312,8 +314,10 @@ namespace
             clickAt (browseButton);
 
             EXPECT_TRUE (waitForApp ([&]
-                                     { return standIns->callsOf (chooser).size() > callsBefore
-                                              && folderLabelPixels() != labelBefore; }))
+                                     {
+                                         return standIns->callsOf (chooser).size() > callsBefore
+                                                && folderLabelPixels() != labelBefore;
+                                     }))
                 << "the folder label did not change after Browse";
         }
 
@@ -339,7 +343,8 @@ namespace
                             for (auto w : windows())
                                 if (w != mainWindow)
                                     messageBox = w;
-                            return messageBox != 0; });
+                            return messageBox != 0;
+                        });
 
             return messageBox;
         }
@@ -358,7 +363,9 @@ namespace
             press (key);
 
             EXPECT_TRUE (waitForApp ([this]
-                                     { return windows().size() == 1; }))
+                                     {
+                                         return windows().size() == 1;
+                                     }))
                 << key << " did not close the message box";
         }
 
@@ -372,7 +379,9 @@ namespace
         bool waitForCallsOf (const std::string& program)
         {
             return waitForApp ([&]
-                               { return ! standIns->callsOf (program).empty(); });
+                               {
+                                   return ! standIns->callsOf (program).empty();
+                               });
         }
 
         /** The program's own threads, read from /proc. */
@@ -426,7 +435,8 @@ namespace
                             for (auto w : testsupport::findTopLevelWindows (display.connection(), title))
                                 if (w != mainWindow)
                                     found = w;
-                            return found != 0; });
+                            return found != 0;
+                        });
 
             return found;
         }
@@ -609,7 +619,9 @@ INSTANTIATE_TEST_SUITE_P (WholeRun,
                                            WarningCase { "Browse, a cancelled Browse, then Create", { "FOLDER", "CANCEL" }, 2, { "a.wav" } },
                                            WarningCase { "a folder without audio files", { "FOLDER" }, 1, { "notes.txt" } }),
                           [] (const testing::TestParamInfo<WarningCase>& info)
-                          { return "case" + std::to_string (info.index); });
+                          {
+                              return "case" + std::to_string (info.index);
+                          });
 
 TEST_F (WholeRun, HelpShowsAMessageAndChangesNothingElse)
 {
@@ -625,7 +637,9 @@ TEST_F (WholeRun, HelpShowsAMessageAndChangesNothingElse)
 
     // The area the message box covered is repainted once its window has gone.
     waitForApp ([&]
-                { return testsupport::captureWindow (display.connection(), mainWindow) == before; });
+                {
+                    return testsupport::captureWindow (display.connection(), mainWindow) == before;
+                });
 
     const auto after = testsupport::captureWindow (display.connection(), mainWindow);
     EXPECT_TRUE (after == before) << "the panel looks different after Help: " << differenceBounds (before, after);
@@ -657,13 +671,21 @@ TEST_F (WholeRun, PaintsTheBlackPanelWithItsHeadingPromotionAndLogo)
     ASSERT_EQ (pixels.height, 300);
 
     auto black = [] (unsigned int rgb)
-    { return rgb == 0; };
+    {
+        return rgb == 0;
+    };
     auto notBlack = [] (unsigned int rgb)
-    { return rgb != 0; };
+    {
+        return rgb != 0;
+    };
     auto white = [] (unsigned int rgb)
-    { return isNear (rgb, 0xffffff, 40); };
+    {
+        return isNear (rgb, 0xffffff, 40);
+    };
     auto lightBlue = [] (unsigned int rgb)
-    { return isNear (rgb, 0x00c4ff, 40); };
+    {
+        return isNear (rgb, 0x00c4ff, 40);
+    };
 
     for (auto p : { Point { 250, 30 }, Point { 300, 75 }, Point { 300, 210 }, Point { 590, 230 }, Point { 5, 5 } })
         EXPECT_EQ (pixels.at (p.x, p.y), 0u) << "at " << p.x << ", " << p.y;
@@ -769,7 +791,9 @@ TEST_P (ChooserFailures, OfferJuceOwnFolderDialogInstead)
     testsupport::focusWindow (display.connection(), dialog);
     xdotool ({ "key", "Escape" });
     EXPECT_TRUE (waitForApp ([this]
-                             { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); }))
+                             {
+                                 return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty();
+                             }))
         << "Escape did not close the folder dialog";
 
     closeAppExpectingStatusZero();
@@ -781,8 +805,10 @@ INSTANTIATE_TEST_SUITE_P (WholeRun,
                                            ChooserFailure { "zenity exits with an error", "ERROR" },
                                            ChooserFailure { "zenity exits 1 as GTK cannot open the display", "FAIL" }),
                           [] (const testing::TestParamInfo<ChooserFailure>& param)
-                          { return std::string (param.param.answer == nullptr ? "noChooser" : param.param.answer[0] == 'E' ? "chooserFails"
-                                                                                                                           : "chooserFailsLikeCancel"); });
+                          {
+                              return std::string (param.param.answer == nullptr ? "noChooser" : param.param.answer[0] == 'E' ? "chooserFails"
+                                                                                                                             : "chooserFailsLikeCancel");
+                          });
 
 TEST_F (WholeRun, StartedWithSigchldIgnoredItStillTakesTheChoosersAnswer)
 {
@@ -813,7 +839,9 @@ TEST_F (WholeRun, QuitSignalsEndTheProgramWithStatusZero)
         kill (app->processId(), signalNumber);
 
         EXPECT_TRUE (waitForApp ([this]
-                                 { return app->hasEnded(); }))
+                                 {
+                                     return app->hasEnded();
+                                 }))
             << "signal " << signalNumber << " did not end the program";
         EXPECT_EQ (app->exitStatus(), 0) << "after signal " << signalNumber;
     }
@@ -827,14 +855,18 @@ TEST_F (WholeRun, SigtermWhileTheChooserIsOpenEndsAndReapsTheChooser)
 
     clickAt (browseButton);
     ASSERT_TRUE (waitForApp ([this]
-                             { return standIns->chooserPid() > 0; }))
+                             {
+                                 return standIns->chooserPid() > 0;
+                             }))
         << "the chooser did not start";
     const auto chooser = standIns->chooserPid();
 
     kill (app->processId(), SIGTERM);
 
     EXPECT_TRUE (waitForApp ([this]
-                             { return app->hasEnded(); }))
+                             {
+                                 return app->hasEnded();
+                             }))
         << "SIGTERM did not end the program";
     EXPECT_EQ (app->exitStatus(), 0);
     EXPECT_NE (kill (chooser, 0), 0) << "the chooser was left running";
@@ -853,7 +885,9 @@ TEST_F (WholeRun, SigtermAfterCreateKeepsThePresetWholeAndOpensNothing)
     kill (app->processId(), SIGTERM);
 
     EXPECT_TRUE (waitForApp ([this]
-                             { return app->hasEnded(); }))
+                             {
+                                 return app->hasEnded();
+                             }))
         << "SIGTERM did not end the program";
     EXPECT_EQ (app->exitStatus(), 0);
     EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
@@ -869,14 +903,18 @@ TEST_F (WholeRun, LicenseClicksLeaveNoZombie)
         clickAt (licenseButton);
 
     ASSERT_TRUE (waitForApp ([this]
-                             { return standIns->callsOf ("xdg-open").size() == 3; }))
+                             {
+                                 return standIns->callsOf ("xdg-open").size() == 3;
+                             }))
         << "the browser was not asked three times";
 
     // Each launch waits for a short-lived child of its own, which a busy machine can leave
     // a zombie for a moment: one reaped late is fine, one never reaped is the fault.
     const auto zombiesAtFirst = zombieChildrenOfApp();
     const auto allReaped = waitForApp ([this]
-                                       { return zombieChildrenOfApp() == 0; },
+                                       {
+                                           return zombieChildrenOfApp() == 0;
+                                       },
                                        5s);
     EXPECT_TRUE (allReaped) << zombieChildrenOfApp() << " of " << zombiesAtFirst << " zombie children were never reaped";
     letAppRun (500ms);
@@ -968,7 +1006,9 @@ namespace
                                                        {
                                                            auto now = testsupport::captureWindow (display.connection(), dialog);
                                                            const bool painted = std::any_of (now.rgb.begin(), now.rgb.end(), [] (unsigned int p)
-                                                                                             { return p != 0; });
+                                                                                             {
+                                                                                                 return p != 0;
+                                                                                             });
 
                                                            if (! painted || now == before || ! (now == last))
                                                            {
@@ -977,7 +1017,8 @@ namespace
                                                                return false;
                                                            }
 
-                                                           return std::chrono::steady_clock::now() - sameSince >= 500ms; },
+                                                           return std::chrono::steady_clock::now() - sameSince >= 500ms;
+                                                       },
                                                        30s);
 
             EXPECT_TRUE (drawn) << "zenity's dialog was not drawn, or did not change, within 30 s after " << after;
@@ -1017,7 +1058,9 @@ TEST_F (RealZenity, ATypedPathWithAnUmlautComesBackExactlyInTheCLocale)
     xdotool ({ "key", "Return" });
 
     const auto dialogClosed = [this]
-    { return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty(); };
+    {
+        return testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty();
+    };
 
     // On a busy machine GTK 4's dialog has been seen to stay open after Return, most likely
     // as its completion came after it was deleted and ended the folder's name with a slash,
@@ -1082,7 +1125,9 @@ TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImm
     closeMessageBox (messageBox);
 
     ASSERT_TRUE (waitForApp ([this]
-                             { return standIns->openerPid() > 0; }))
+                             {
+                                 return standIns->openerPid() > 0;
+                             }))
         << "xdg-open did not start";
     letAppRun (500ms);
 
@@ -1091,11 +1136,15 @@ TEST_F (WholeRun, AFileManagerThatStaysOpenLeavesNoThreadOrChildAndQuittingIsImm
     // The launch's own short-lived thread and child can end a moment late on a busy machine:
     // one that ends late is fine, one left behind is the fault.
     EXPECT_TRUE (waitForApp ([&]
-                             { return threadsOfApp() == threadsBefore; },
+                             {
+                                 return threadsOfApp() == threadsBefore;
+                             },
                              5s))
         << "a thread was left behind: " << threadsOfApp() << " threads, " << threadsBefore << " before";
     EXPECT_TRUE (waitForApp ([this]
-                             { return zombieChildrenOfApp() == 0; },
+                             {
+                                 return zombieChildrenOfApp() == 0;
+                             },
                              5s))
         << zombieChildrenOfApp() << " zombie children were never reaped";
 
@@ -1116,7 +1165,9 @@ TEST_F (WholeRun, WithoutZenityKdialogIsTheChooserAndItsLogLinesChangeNothing)
 
     clickAt (browseButton);
     ASSERT_TRUE (waitForApp ([this]
-                             { return standIns->callsOf ("kdialog").size() == 1; }));
+                             {
+                                 return standIns->callsOf ("kdialog").size() == 1;
+                             }));
     letAppRun (1s);
     EXPECT_TRUE (testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty()) << "a second folder dialog opened after Cancel";
 
@@ -1143,7 +1194,9 @@ TEST_F (WholeRun, WhileTheChooserIsOpenThePanelTakesNoClicks)
 
     clickAt (browseButton);
     ASSERT_TRUE (waitForApp ([this]
-                             { return ! standIns->callsOf ("zenity").empty(); }));
+                             {
+                                 return ! standIns->callsOf ("zenity").empty();
+                             }));
     clickAt (createButton);
     clickAt (helpButton);
     letAppRun (1s);
@@ -1151,7 +1204,9 @@ TEST_F (WholeRun, WhileTheChooserIsOpenThePanelTakesNoClicks)
 
     // Once the chooser has answered, the panel works as before.
     EXPECT_TRUE (waitForApp ([this]
-                             { return fs::exists (root / "taken-answer"); }));
+                             {
+                                 return fs::exists (root / "taken-answer");
+                             }));
     letAppRun (500ms);
     clickAt (createButton);
     const auto messageBox = waitForMessageBox();
@@ -1229,7 +1284,9 @@ TEST_F (WholeRun, AMouseOnlyRunLeavesThePanelLookingExactlyAsItAlwaysHas)
         const auto box = testsupport::geometryOf (display.connection(), messageBox);
         xdotool ({ "mousemove", std::to_string (box.x + box.width / 2), std::to_string (box.y + box.height - 38), "click", "1" });
         ASSERT_TRUE (waitForApp ([this]
-                                 { return windows().size() == 1; }))
+                                 {
+                                     return windows().size() == 1;
+                                 }))
             << "OK did not close the message";
     }
 
@@ -1305,7 +1362,9 @@ TEST_F (KeyboardRun, BrowseChooseNoteCreateAndHelpWithTheKeyboardAlone)
     const auto labelBefore = folderLabelPixels();
     press ("Return");
     EXPECT_TRUE (waitForApp ([&]
-                             { return standIns->callsOf ("zenity").size() == 1 && folderLabelPixels() != labelBefore; }))
+                             {
+                                 return standIns->callsOf ("zenity").size() == 1 && folderLabelPixels() != labelBefore;
+                             }))
         << "Return on Browse did not run the chooser";
     focusMainWindow();
     EXPECT_EQ (outlinedControl(), "Browse") << "the focus did not return to Browse";
@@ -1396,14 +1455,18 @@ namespace
         {
             std::string outlined;
             waitForApp ([&]
-                        { return (outlined = outlinedControl()) == control; });
+                        {
+                            return (outlined = outlinedControl()) == control;
+                        });
             return outlined;
         }
 
         bool hasInputFocus (testsupport::WindowId window)
         {
             return waitForApp ([&]
-                               { return testsupport::inputFocusOf (display.connection()) == window; });
+                               {
+                                   return testsupport::inputFocusOf (display.connection()) == window;
+                               });
         }
 
         /** Presses Space on the focused control, which opens a message box, and closes the
@@ -1422,7 +1485,9 @@ namespace
             ASSERT_TRUE (hasInputFocus (box)) << "the message box did not get the keyboard focus";
             key (closingKey);
             ASSERT_TRUE (waitForApp ([this]
-                                     { return windows().size() == 1; }))
+                                     {
+                                         return windows().size() == 1;
+                                     }))
                 << closingKey << " did not close the message box";
 
             if (GetParam() == FocusGiver::test)
@@ -1444,13 +1509,17 @@ namespace
             // leave waiting for many seconds.
             constexpr auto chooserDeadline = std::chrono::seconds (60);
             ASSERT_TRUE (waitForApp ([&]
-                                     { return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() > 0 && standIns->chooserPid() != chooserBefore; },
+                                     {
+                                         return standIns->callsOf ("zenity").size() > callsBefore && standIns->chooserPid() > 0 && standIns->chooserPid() != chooserBefore;
+                                     },
                                      chooserDeadline))
                 << "Space on Browse ran no chooser";
 
             const auto chooser = standIns->chooserPid();
             ASSERT_TRUE (waitForApp ([&]
-                                     { return kill (chooser, 0) != 0; },
+                                     {
+                                         return kill (chooser, 0) != 0;
+                                     },
                                      chooserDeadline))
                 << "the chooser was not reaped";
         }
@@ -1511,7 +1580,9 @@ TEST_P (MessageBoxFocusRun, TheFocusReturnsToTheControlThatOpenedEachMessageBoxR
         ASSERT_EQ (outlineAfterWaitingFor ("Create"), "Create");
         ASSERT_NO_FATAL_FAILURE (openAndCloseMessageBox ("Return"));
         ASSERT_TRUE (waitForApp ([&]
-                                 { return standIns->callsOf ("xdg-open").size() > opened; }))
+                                 {
+                                     return standIns->callsOf ("xdg-open").size() > opened;
+                                 }))
             << "no preset was made";
         ASSERT_EQ (outlineAfterWaitingFor ("Create"), "Create") << "after the result";
         keys ("Tab", 3);
@@ -1526,4 +1597,6 @@ TEST_P (MessageBoxFocusRun, TheFocusReturnsToTheControlThatOpenedEachMessageBoxR
 }
 
 INSTANTIATE_TEST_SUITE_P (KeyboardRun, MessageBoxFocusRun, testing::Values (FocusGiver::test, FocusGiver::openbox), [] (const testing::TestParamInfo<FocusGiver>& info)
-                          { return info.param == FocusGiver::test ? "BareDisplay" : "Openbox"; });
+                          {
+                              return info.param == FocusGiver::test ? "BareDisplay" : "Openbox";
+                          });

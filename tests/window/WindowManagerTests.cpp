@@ -84,7 +84,8 @@ namespace
                             pixels = testsupport::captureWindow (display.connection(), mainWindow);
                             const auto left = (pixels.width - panelWidth) / 2, top = (pixels.height - panelHeight) / 2;
                             return left > 0 && top > 0 && pixels.at (left, top) == 0u && pixels.at (left - 1, top) == windowBackground
-                                   && pixels.at (left + panelWidth - 1, top + panelHeight - 1) == 0u; });
+                                   && pixels.at (left + panelWidth - 1, top + panelHeight - 1) == 0u;
+                        });
 
             return pixels;
         }
@@ -123,7 +124,9 @@ namespace
             // The manager's own last steps (its state and frame properties) come first; a
             // loop never grants this calm, and then shows in the second measured.
             testsupport::waitUntil ([this]
-                                    { return testsupport::changesOfWindowDuring (display.connection(), mainWindow, 300ms) == 0; },
+                                    {
+                                        return testsupport::changesOfWindowDuring (display.connection(), mainWindow, 300ms) == 0;
+                                    },
                                     10s);
 
             const auto cpuBefore = testsupport::cpuTimeOf (app->processId());
@@ -147,7 +150,8 @@ namespace
                                          for (auto w : windows())
                                              if (w != mainWindow)
                                                  box = w;
-                                         return box != 0; }))
+                                         return box != 0;
+                                     }))
                 << "Help showed no message box";
 
             EXPECT_EQ (testsupport::windowTypesOf (display.connection(), box), std::vector<std::string> { "_NET_WM_WINDOW_TYPE_DIALOG" });
@@ -160,7 +164,8 @@ namespace
                             const auto last = placed;
                             placed = testsupport::geometryOf (display.connection(), box);
                             std::this_thread::sleep_for (200ms);
-                            return placed.x == last.x && placed.y == last.y && placed.width == last.width; });
+                            return placed.x == last.x && placed.y == last.y && placed.width == last.width;
+                        });
 
             EXPECT_LT (placed.height, display.screenHeight() * 3 / 4) << "the message box was tiled, not floated";
             EXPECT_NEAR (placed.x + placed.width / 2, window.x + window.width / 2, 20) << "not centred over the window";
@@ -169,7 +174,9 @@ namespace
             testsupport::focusWindow (display.connection(), box);
             xdotool ({ "key", "Return" });
             EXPECT_TRUE (waitForApp ([this]
-                                     { return windows().size() == 1; }))
+                                     {
+                                         return windows().size() == 1;
+                                     }))
                 << "Return did not close the message box";
         }
 
@@ -177,7 +184,9 @@ namespace
         {
             testsupport::askWindowManagerToClose (display.connection(), mainWindow);
             EXPECT_TRUE (waitForApp ([this]
-                                     { return app->hasEnded(); }))
+                                     {
+                                         return app->hasEnded();
+                                     }))
                 << "the program did not end when the window manager closed its window";
             EXPECT_EQ (app->exitStatus(), 0);
         }
@@ -214,15 +223,19 @@ TEST_F (OnADesktop, MaximisedItCentresThePanelAndRestoredItIsBackWhereItWas)
 
     testsupport::setMaximised (display.connection(), mainWindow, true);
     ASSERT_TRUE (waitForApp ([&]
-                             { return geometry().width > 1000; }))
+                             {
+                                 return geometry().width > 1000;
+                             }))
         << "the window was not maximised";
     expectPanelCentredOnTheBackground (pictureWithThePanelCentred());
     expectIdle();
 
     testsupport::setMaximised (display.connection(), mainWindow, false);
     EXPECT_TRUE (waitForApp ([&]
-                             { const auto g = geometry();
-                               return g.x == before.x && g.y == before.y && g.width == before.width && g.height == before.height; }))
+                             {
+                                 const auto g = geometry();
+                                 return g.x == before.x && g.y == before.y && g.width == before.width && g.height == before.height;
+                             }))
         << "the restored window is not back where it was";
     expectIdle();
     closeThroughTheWindowManager();
@@ -235,7 +248,9 @@ TEST_F (OnADesktop, UnderATilingManagerItTakesItsTileAndStaysIdle)
 
     // i3 tiles the window to fill the screen.
     ASSERT_TRUE (waitForApp ([&]
-                             { return geometry().width > 1000 && geometry().height > 900; }))
+                             {
+                                 return geometry().width > 1000 && geometry().height > 900;
+                             }))
         << "i3 did not tile the window";
     const auto tile = geometry();
     expectPanelCentredOnTheBackground (pictureWithThePanelCentred());
@@ -287,7 +302,9 @@ TEST_P (DesktopScales, SizeTheWindowAndPutClicksOnTheirControls)
     // Create without a folder answers with a message box: the click reached Create.
     clickOnScreenAt (window.x + (int) (createButton.x * c.scale), window.y + (int) (createButton.y * c.scale));
     EXPECT_TRUE (waitForApp ([this]
-                             { return windows().size() == 2; }))
+                             {
+                                 return windows().size() == 2;
+                             }))
         << "the click at the scaled place of Create did not reach it";
 
     closeAppExpectingStatusZero();
@@ -299,4 +316,6 @@ INSTANTIATE_TEST_SUITE_P (Window,
                                            ScaleCase { "Xft/DPI 120 in XSETTINGS gives 1.25", "Xft.dpi:\t96\n", { { "Xft/DPI", 120 * 1024 } }, 1.25 },
                                            ScaleCase { "an integer scale of 2 is taken as it is", "Xft.dpi:\t192\n", { { "Gdk/WindowScalingFactor", 2 }, { "Xft/DPI", 192 * 1024 } }, 2.0 }),
                           [] (const testing::TestParamInfo<ScaleCase>& info)
-                          { return "case" + std::to_string (info.index); });
+                          {
+                              return "case" + std::to_string (info.index);
+                          });

@@ -48,14 +48,16 @@ TEST_F (RunningApp, KeepsTheSizeItIsGivenWithThePanelCentredAndAsksForNothingMor
     EXPECT_TRUE (waitForApp ([&]
                              {
                                  const auto g = testsupport::geometryOf (x, mainWindow);
-                                 return g.width == 800 && g.height == 500; }));
+                                 return g.width == 800 && g.height == 500;
+                             }));
 
     // The panel's black is drawn at the centre, the window's background around it.
     testsupport::WindowPixels pixels;
     waitForApp ([&]
                 {
                     pixels = testsupport::captureWindow (x, mainWindow);
-                    return pixels.width == 800 && pixels.at (101, 102) == 0u && pixels.at (99, 250) == 0x323e44u; });
+                    return pixels.width == 800 && pixels.at (101, 102) == 0u && pixels.at (99, 250) == 0x323e44u;
+                });
     ASSERT_EQ (pixels.width, 800);
     EXPECT_EQ (pixels.at (99, 250), 0x323e44u);
     EXPECT_EQ (pixels.at (101, 102), 0u);

@@ -134,8 +134,9 @@ namespace quillory::atspi
                 // has been switched on again by then.
                 juce::MessageManager::callAsync ([this, alive = alive]
                                                  {
-                                                 if (*alive && ! isOn)
-                                                     server.reset(); });
+                                                     if (*alive && ! isOn)
+                                                         server.reset();
+                                                 });
                 return;
             }
 
@@ -159,15 +160,17 @@ namespace quillory::atspi
             {
                 juce::MessageManager::callAsync ([&follower, alive = follower.alive]
                                                  {
-                                                 if (*alive)
-                                                     follower.addressCall.reset(); });
+                                                     if (*alive)
+                                                         follower.addressCall.reset();
+                                                 });
                 return 0;
             }
 
             juce::MessageManager::callAsync ([&follower, alive = follower.alive, busAddress = std::string (address)]
                                              {
-                                             if (*alive)
-                                                 follower.startServer (busAddress); });
+                                                 if (*alive)
+                                                     follower.startServer (busAddress);
+                                             });
             return 0;
         }
 
@@ -183,7 +186,9 @@ namespace quillory::atspi
 
             if (server != nullptr)
                 server->onBusLost = [this]
-                { server.reset(); };
+                {
+                    server.reset();
+                };
         }
 
         std::unique_ptr<BusConnection> session;

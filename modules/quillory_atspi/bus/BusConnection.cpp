@@ -79,7 +79,8 @@ namespace quillory::atspi
 
                                                           std::uint64_t count = 0;
                                                           [[maybe_unused]] const auto bytes = read (fd, &count, sizeof (count));
-                                                          process(); });
+                                                          process();
+                                                      });
         }
 
         watch();
@@ -182,7 +183,8 @@ namespace quillory::atspi
             juce::MessageManager::callAsync ([isAlive = alive, closed = onClosed]
                                              {
                                                  if (*isAlive && closed != nullptr)
-                                                     closed(); });
+                                                     closed();
+                                             });
             return;
         }
 

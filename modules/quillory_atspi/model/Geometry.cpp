@@ -137,7 +137,9 @@ namespace quillory::atspi
         // holds it. A client asks for the character the point lies on.
         const auto offset = text->getOffsetAtPoint (*point);
         const auto liesOn = [&] (int character)
-        { return text->getTextBounds ({ character, character + 1 }).containsPoint (*point); };
+        {
+            return text->getTextBounds ({ character, character + 1 }).containsPoint (*point);
+        };
 
         if (offset > 0 && ! liesOn (offset) && liesOn (offset - 1))
             return offset - 1;

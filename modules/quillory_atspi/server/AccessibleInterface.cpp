@@ -84,13 +84,17 @@ namespace quillory::atspi
                 return replyInvalidArguments (error, "No child has that index.");
 
             return replyWith (call, [&] (sd_bus_message* answer)
-                              { return appendReference (answer, target.application, children[(size_t) index]); });
+                              {
+                                  return appendReference (answer, target.application, children[(size_t) index]);
+                              });
         }
 
         int getChildren (sd_bus_message* call, const Target& target, sd_bus_error*)
         {
             return replyWith (call, [&] (sd_bus_message* answer)
-                              { return appendReferences (answer, target.application, target.application.tree.childrenOf (target.id)); });
+                              {
+                                  return appendReferences (answer, target.application, target.application.tree.childrenOf (target.id));
+                              });
         }
 
         int getIndexInParent (sd_bus_message* call, const Target& target, sd_bus_error*)
@@ -103,7 +107,8 @@ namespace quillory::atspi
             return replyWith (call, [] (sd_bus_message* answer)
                               {
                                   const auto r = sd_bus_message_open_container (answer, 'a', "(ua(so))");
-                                  return r < 0 ? r : sd_bus_message_close_container (answer); });
+                                  return r < 0 ? r : sd_bus_message_close_container (answer);
+                              });
         }
 
         Role roleOfTarget (const Target& target)
@@ -138,7 +143,9 @@ namespace quillory::atspi
         int getApplication (sd_bus_message* call, const Target& target, sd_bus_error*)
         {
             return replyWith (call, [&] (sd_bus_message* answer)
-                              { return appendReference (answer, target.application, applicationId); });
+                              {
+                                  return appendReference (answer, target.application, applicationId);
+                              });
         }
 
         int getInterfaces (sd_bus_message* call, const Target& target, sd_bus_error*)
@@ -153,7 +160,8 @@ namespace quillory::atspi
                                       if (r >= 0)
                                           r = sd_bus_message_append (answer, "s", name);
 
-                                  return r < 0 ? r : sd_bus_message_close_container (answer); });
+                                  return r < 0 ? r : sd_bus_message_close_container (answer);
+                              });
         }
     } // namespace
 

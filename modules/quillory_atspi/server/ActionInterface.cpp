@@ -31,7 +31,8 @@ namespace quillory::atspi
                                       if (r >= 0)
                                           r = sd_bus_message_append (answer, "(sss)", action.name, "", "");
 
-                                  return r < 0 ? r : sd_bus_message_close_container (answer); });
+                                  return r < 0 ? r : sd_bus_message_close_container (answer);
+                              });
         }
 
         /** The action a call's index names, or nothing (with the error set) for none. */
@@ -84,7 +85,8 @@ namespace quillory::atspi
                                              {
                                                  if (component != nullptr)
                                                      if (auto* handler = component->getAccessibilityHandler())
-                                                         handler->getActions().invoke (type); });
+                                                         handler->getActions().invoke (type);
+                                             });
 
             return reply (call, "b", 1);
         }

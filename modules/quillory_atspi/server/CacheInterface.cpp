@@ -13,7 +13,8 @@ namespace quillory::atspi
             return replyWith (call, [] (sd_bus_message* answer)
                               {
                                   const auto r = sd_bus_message_open_container (answer, 'a', "((so)(so)(so)iiassusau)");
-                                  return r < 0 ? r : sd_bus_message_close_container (answer); });
+                                  return r < 0 ? r : sd_bus_message_close_container (answer);
+                              });
         }
     } // namespace
 

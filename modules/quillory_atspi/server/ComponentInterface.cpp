@@ -64,7 +64,9 @@ namespace quillory::atspi
             const auto id = found != nullptr ? target.application.tree.idOf (*found) : noObject;
 
             return replyWith (call, [&] (sd_bus_message* answer)
-                              { return appendReference (answer, target.application, id); });
+                              {
+                                  return appendReference (answer, target.application, id);
+                              });
         }
 
         int getLayer (sd_bus_message* call, const Target& target, sd_bus_error*)

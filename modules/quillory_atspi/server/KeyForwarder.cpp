@@ -60,7 +60,9 @@ namespace quillory::atspi
         pendingCall.reset (slot);
 
         if (! bus.serveUntil ([this]
-                              { return answered; },
+                              {
+                                  return answered;
+                              },
                               timeout))
         {
             // The call stays pending: its answer, however late, says the registry is back.
