@@ -102,7 +102,7 @@ namespace
     {
     };
 
-    using namespace atspi;
+    using namespace quillory::atspi;
 
     const auto promotionalText = juce::String::fromUTF8 ("Try Tessaly\xc2\xae - the plugin host built for your sounds");
 
