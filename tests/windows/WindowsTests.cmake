@@ -12,13 +12,8 @@ else()
     set (hostRoot "")
 endif()
 
-add_executable (quillory_preset_tests
-    preset/AudioFileFinderTests.cpp
-    preset/FileNameCheckTests.cpp
-    preset/PresetDocumentTests.cpp
-    preset/PresetGeneratorTests.cpp
-    preset/PresetTemplateTests.cpp
-    preset/WindowsPathTests.cpp)
+include (preset/PresetTestSources.cmake)
+add_executable (quillory_preset_tests ${presetTestSources} preset/WindowsPathTests.cpp)
 target_include_directories (quillory_preset_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries (quillory_preset_tests PRIVATE quillory_preset ${gtestLibraries})
 target_compile_definitions (quillory_preset_tests PRIVATE QUILLORY_GOLDEN_DIR="${hostRoot}${CMAKE_CURRENT_SOURCE_DIR}/golden")

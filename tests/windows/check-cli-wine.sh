@@ -5,26 +5,17 @@
 # caller. The names are those of the Linux test QuilloryCli.NamesBeyondAscii...
 set -euo pipefail
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 exe="$1"
 golden="$2"
-wine=/usr/lib/wine/wine64
-work="$(mktemp -d)"
+
+# shellcheck source=wine-prefix.sh
+. "$here/wine-prefix.sh"
+# What the program writes on its error output is what a failure shows.
+wine_log="$work/err"
 
 # Wine reads the command line in the locale's encoding.
 export LC_ALL=C.UTF-8
-
-cleanup() {
-    "$(dirname "$wine")/wineserver" -k 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && tail -n 20 "$work/err" >&2
-    exit 1
-}
 
 # run EXPECTED-STATUS ARGUMENT...: runs the program in the work folder, its output in out and err.
 run() {

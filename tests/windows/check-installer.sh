@@ -14,31 +14,16 @@ exe="$2"
 version="$3"
 built_exe="$4"
 cli_exe="$5"
-wine=/usr/lib/wine/wine64
-wineserver="$(dirname "$wine")/wineserver"
-work="$(mktemp -d)"
 
-export WINEPREFIX="$work/prefix" HOME="$work/home" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$HOME"
-
-cleanup() {
-    "$wineserver" -k 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/wine.log" ] && tail -n 20 "$work/wine.log" >&2
-    exit 1
-}
+# shellcheck source=wine-prefix.sh
+. "$here/wine-prefix.sh"
+use_own_prefix
 
 # Runs a Windows program and waits until it and everything it started have ended (an
 # uninstaller copies itself aside and runs the copy).
 run() {
     local status=0
-    timeout 300 "$wine" "$@" >> "$work/wine.log" 2>&1 || status=$?
+    timeout 300 "$wine" "$@" >> "$wine_log" 2>&1 || status=$?
     timeout 300 "$wineserver" -w || true
     return "$status"
 }
@@ -130,7 +115,7 @@ expect_installed_in "$default_folder" 'C:\Program Files\Quillory'
 
 echo "the installed program"
 "$here/check-wine-window.sh" "$default_folder/Quillory.exe"
-[ "$("$wine" "$default_folder/quillory-cli.exe" --version 2>> "$work/wine.log")" = "quillory-cli 1.0.0" ] || fail "the installed quillory-cli.exe does not run"
+[ "$("$wine" "$default_folder/quillory-cli.exe" --version 2>> "$wine_log")" = "quillory-cli 1.0.0" ] || fail "the installed quillory-cli.exe does not run"
 
 echo "installing again over it"
 run "$setup" /S || fail "installing again failed"

@@ -9,13 +9,9 @@ zip="$1"
 exe="$2"
 version="$3"
 cli_exe="$4"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=wine-prefix.sh
+. "$here/wine-prefix.sh"
 
 has_crlf_lines_only() {
     awk '! /\r$/ { bad = 1 } END { exit bad }' "$1" && [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' ')" = "0d0a" ]

@@ -6,24 +6,15 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 exe="$1"
-wine=/usr/lib/wine/wine64
-work="$(mktemp -d)"
 xvfb=""
 app=""
 
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2> /dev/null || true
-    "$(dirname "$wine")/wineserver" -k 2> /dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+# shellcheck source=wine-prefix.sh
+. "$here/wine-prefix.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/wine.log" ] && tail -n 20 "$work/wine.log" >&2
-    exit 1
+stop_own_programs() {
+    [ -n "$app" ] && kill "$app" 2> /dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
 }
 
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
@@ -50,10 +41,10 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 # A Wine server still running for this prefix (the unit tests leave one for a few seconds)
 # keeps the desktop it started without a display, and the program's window would go there.
-"$(dirname "$wine")/wineserver" -k 2> /dev/null || true
-"$(dirname "$wine")/wineserver" -w 2> /dev/null || true
+"$wineserver" -k 2> /dev/null || true
+"$wineserver" -w 2> /dev/null || true
 
-timeout 300 "$wine" "$exe" > "$work/wine.log" 2>&1 &
+timeout 300 "$wine" "$exe" > "$wine_log" 2>&1 &
 app=$!
 
 # The first start in a new Wine prefix sets the prefix up, which takes a while.
