@@ -12,17 +12,19 @@ namespace PanelLook
         {
             return juce::Font::fromString ("; " + juce::String (height) + " Regular");
         }
+
+        /** The font of the lines the panel paints. */
+        juce::Font lineFont()
+        {
+            return makeTextFont (20.0f);
+        }
+
+        /** The font of the panel's two labels. */
+        juce::Font labelFont()
+        {
+            return makeTextFont (15.0f);
+        }
     } // namespace
-
-    juce::Font lineFont()
-    {
-        return makeTextFont (20.0f);
-    }
-
-    juce::Font labelFont()
-    {
-        return makeTextFont (15.0f);
-    }
 
     void drawTextLine (juce::Graphics& g, const juce::String& line, juce::Colour colour, juce::Rectangle<int> area)
     {

@@ -16,12 +16,6 @@ namespace PanelLook
     */
     inline const juce::Colour lightBlue { 0xff00c4ff };
 
-    /** The font of the lines the panel paints. */
-    juce::Font lineFont();
-
-    /** The font of the panel's two labels. */
-    juce::Font labelFont();
-
     /** Draws one line of text, left-aligned and centred from top to bottom in its area, cut
         short with an ellipsis when it is wider.
     */
