@@ -1,3 +1,4 @@
+// The generator's effects on the real desktop: modal alert windows and the file manager.
 #include "DesktopPresetGenerator.h"
 
 #include "DesktopLauncher.h"

@@ -1,3 +1,4 @@
+// The generator run on the real desktop: alert windows and the file manager.
 #pragma once
 
 #include "PresetGenerator.h"

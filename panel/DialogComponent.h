@@ -1,44 +1,11 @@
+// The generator panel, the main window's one component: its controls, actions and painting.
 #pragma once
 
-#include "FolderChooser.h"
+#include "PanelDesktop.h"
+#include "PanelTexts.h"
 #include "Tooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
-#include <optional>
-
-/** What the folder label shows while no folder has been chosen. */
-extern const juce::String noFolderDefinedText;
-
-/** The warning for a chosen folder whose path is not valid UTF-8. */
-juce::String pathNotUtf8Message (const juce::String& readablePath);
-
-/** The warning for a chooser's answer that cannot be a folder's path. */
-juce::String unusableAnswerMessage (FolderChoice::Problem problem, const juce::String& readableAnswer);
-
-/** What the panel's actions reach outside itself. The panel's own constructor uses the real
-    desktop; tests hand in their own.
-*/
-struct PanelDesktop
-{
-    /** Runs the folder chooser modally and says what it gave; it starts near the folder
-        chosen last, when there is one (else a default File).
-    */
-    std::function<FolderChoice (const juce::File& lastFolder)> chooseFolder;
-
-    /** Shows a modal message box and returns once it is closed. */
-    std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)> showMessage;
-
-    /** Asks the desktop to open a web page. */
-    std::function<void (const juce::URL&)> openInBrowser;
-
-    /** Writes the preset for a folder and reports the outcome itself. */
-    std::function<void (juce::File folder, int firstNote, juce::String templateText)> generatePreset;
-
-    /** The desktop's folder chooser, alert windows, the default browser and the real generator. */
-    static PanelDesktop real();
-};
 
 /** The one panel of the main window: choose a folder and a first note, then create the
     preset. Its size is fixed at 600 x 300.
@@ -80,7 +47,6 @@ private:
     void showHelp();
     void openLicencePage();
 
-    void makeTheWindowRememberTheFocusedControl();
     void setUpKeyboardUse();
     void setUpReadingOrder();
     void showFocusOutline (bool shouldBeShown);

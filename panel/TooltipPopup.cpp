@@ -1,3 +1,4 @@
+// The tooltip window: placed and drawn as JUCE's own, shown and hidden when told.
 #include "TooltipPopup.h"
 
 TooltipPopup::TooltipPopup()

@@ -1,3 +1,4 @@
+// The window a tooltip is shown in, as JUCE's TooltipWindow draws it, without its timer.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,4 @@
+// When the panel's tooltips show and hide, driven by the pointer's and the focus's events.
 #include "Tooltips.h"
 
 namespace

@@ -1,3 +1,4 @@
+// The panel's tooltips: shown and hidden on the pointer's and the focus's events, without polling.
 #pragma once
 
 #include "TooltipPopup.h"

@@ -1,3 +1,4 @@
+// The addresses of the web pages the panel opens.
 #pragma once
 
 /** The web pages the panel opens in the browser. */
