@@ -28,7 +28,7 @@ namespace
         quillory::atspi::ObjectId source;
         std::string interface, member, detail;
         int detail1, detail2;
-        decltype (EventSignal::data) data;
+        quillory::atspi::EventData data;
 
         bool operator== (const Sent& other) const
         {
@@ -111,5 +111,5 @@ TEST (Announcement, IsAnObjectEventOfTheApplicationWithItsPoliteness)
     EXPECT_EQ (sent.member, std::string ("Announcement"));
     EXPECT_EQ (sent.detail, "");
     EXPECT_EQ ((std::pair (sent.detail1, sent.detail2)), (std::pair (2, 0)));
-    EXPECT_EQ (sent.data, (decltype (EventSignal::data) (juce::String ("Created preset"))));
+    EXPECT_EQ (sent.data, (quillory::atspi::EventData (juce::String ("Created preset"))));
 }

@@ -44,7 +44,7 @@ namespace quillory::atspi
             return "accessible-value";
         }
 
-        EventSignal objectSignal (ObjectId source, const char* member, const juce::String& detail, int detail1, int detail2, decltype (EventSignal::data) data)
+        EventSignal objectSignal (ObjectId source, const char* member, const juce::String& detail, int detail1, int detail2, EventData data)
         {
             return { source, dbusName::objectEvents, member, detail, detail1, detail2, std::move (data) };
         }
@@ -67,7 +67,7 @@ namespace quillory::atspi
             {
                 auto data = std::visit ([] (const auto& value)
                                         {
-                                            return decltype (EventSignal::data) (value);
+                                            return EventData (value);
                                         },
                                         change.now);
                 return { objectSignal (change.object, "PropertyChange", propertyDetailOf (change.property), 0, 0, std::move (data)) };

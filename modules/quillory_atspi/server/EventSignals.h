@@ -16,6 +16,9 @@ namespace quillory::atspi
         bool operator== (const ObjectReference& other) const { return id == other.id; }
     };
 
+    /** What an event carries besides its details: a number, a text or an object. */
+    using EventData = std::variant<int, double, juce::String, ObjectReference>;
+
     /** One event signal as AT-SPI's clients read it: sent from the source's object path, of
         the given interface and member, with (detail, detail1, detail2, data, properties).
     */
@@ -27,7 +30,7 @@ namespace quillory::atspi
         juce::String detail;
         int detail1 = 0;
         int detail2 = 0;
-        std::variant<int, double, juce::String, ObjectReference> data = 0;
+        EventData data = 0;
     };
 
     /** The signals that tell clients of the change, in the order they go out. */
