@@ -1,6 +1,7 @@
 // Roles: the AT-SPI role each JUCE handler is given, and AT-SPI's name for each role.
 
 #include "Mapping.h"
+#include "NameTable.h"
 
 #include <optional>
 
@@ -93,14 +94,8 @@ namespace quillory::atspi
             return std::nullopt;
         }
 
-        struct RoleEntry
-        {
-            Role role;
-            const char* name;
-        };
-
         // AT-SPI's own English role names, as its client library gives them.
-        constexpr RoleEntry roleNames[] = {
+        constexpr NamedValue<Role> roleNames[] = {
             { Role::invalid, "invalid" },
             { Role::alert, "alert" },
             { Role::checkBox, "check box" },
@@ -160,10 +155,6 @@ namespace quillory::atspi
 
     const char* roleName (Role role)
     {
-        for (const auto& entry : roleNames)
-            if (entry.role == role)
-                return entry.name;
-
-        return "unknown";
+        return nameIn (roleNames, role, "unknown");
     }
 } // namespace quillory::atspi

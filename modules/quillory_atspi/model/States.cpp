@@ -1,21 +1,16 @@
 // States: the AT-SPI states a JUCE handler holds, the set that holds them, and AT-SPI's name for each.
 
 #include "Mapping.h"
+#include "NameTable.h"
 
 namespace quillory::atspi
 {
     namespace
     {
-        struct StateEntry
-        {
-            State state;
-            const char* name;
-        };
-
         // Every state there is, in the order clients are told of changes to an object's: what
         // can be done with it and whether it shows, then what it holds, then its layout; the
         // last three are told on their own.
-        constexpr StateEntry stateNames[] = {
+        constexpr NamedValue<State> stateNames[] = {
             { State::enabled, "enabled" },
             { State::sensitive, "sensitive" },
             { State::visible, "visible" },
@@ -141,19 +136,15 @@ namespace quillory::atspi
         std::vector<State> held;
 
         for (const auto& entry : stateNames)
-            if (has (entry.state))
-                held.push_back (entry.state);
+            if (has (entry.value))
+                held.push_back (entry.value);
 
         return held;
     }
 
     const char* stateName (State state)
     {
-        for (const auto& entry : stateNames)
-            if (entry.state == state)
-                return entry.name;
-
-        return "invalid";
+        return nameIn (stateNames, state, "invalid");
     }
 
     StateSet statesOf (const juce::AccessibilityHandler& handler)
