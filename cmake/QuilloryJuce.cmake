@@ -15,7 +15,7 @@
 #   borderless windows itself (never on Linux), so the main window says it itself
 #   (app/QuilloryApplication.cpp, getDesktopWindowStyleFlags);
 # - JUCE 8's ComboBox gives screen readers its own title where JUCE 7's gives the item shown
-#   (the screen-reader module's model/Mapping.cpp names an untitled one by its item);
+#   (the screen-reader module's model/Properties.cpp names an untitled one by its item);
 # - the Windows program is built with JUCE 7 on every system, since JUCE 8 refuses MinGW
 #   (scripts/build-windows.sh).
 

@@ -4,6 +4,7 @@
 #include "ServedWindow.h"
 
 #include <quillory_atspi/model/Geometry.h>
+#include <quillory_atspi/server/DbusNames.h>
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 #include "TestWindow.h"
 
 #include <quillory_atspi/model/Mapping.h>
+#include <quillory_atspi/server/DbusNames.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// What a client is told when a plain window of stock widgets changes: the events, as values, in
+// What a client is told when a plain window of stock widgets changes: the changes, as values, in
 // the order they go out.
 
 #include "TestWindow.h"
@@ -6,65 +6,63 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <variant>
 
-using quillory::atspi::Event;
+using quillory::atspi::ChildChange;
 using quillory::atspi::ObjectId;
-using Family = quillory::atspi::Event::Family;
+using quillory::atspi::State;
+using quillory::atspi::TreeChange;
+using quillory::atspi::WindowChange;
 
 namespace quillory::atspi
 {
-    // Compared field by field, so that a failure shows the whole of both lists.
-    bool operator== (const Event& a, const Event& b)
+    // Printed in full, so that a failure shows the whole of both lists.
+    void PrintTo (const WindowChange& c, std::ostream* out) { *out << "window " << c.window << " " << (int) c.kind << " \"" << c.name << '"'; }
+    void PrintTo (const ChildChange& c, std::ostream* out) { *out << "child of " << c.parent << " " << (int) c.kind << " at " << c.index << ": " << c.child; }
+    void PrintTo (const StateChange& c, std::ostream* out) { *out << "state of " << c.object << " " << stateName (c.state) << " " << c.isSet; }
+    void PrintTo (const TextChange& c, std::ostream* out) { *out << "text of " << c.object << " \"" << c.before << "\" to \"" << c.now << '"'; }
+    void PrintTo (const FocusChange& c, std::ostream* out) { *out << "focus " << c.object; }
+
+    void PrintTo (const PropertyChange& c, std::ostream* out)
     {
-        return a.source == b.source && a.family == b.family && a.member == b.member && a.detail == b.detail
-               && a.detail1 == b.detail1 && a.detail2 == b.detail2 && a.data == b.data;
-    }
-
-    void PrintTo (const Event& e, std::ostream* out)
-    {
-        *out << "{ " << e.source << ", " << (int) e.family << ", " << e.member << ":" << e.detail << ", " << e.detail1 << ", " << e.detail2 << ", ";
-
-        if (auto* text = std::get_if<juce::String> (&e.data))
-            *out << '"' << *text << '"';
-        else if (auto* real = std::get_if<double> (&e.data))
-            *out << *real;
-        else if (auto* object = std::get_if<ObjectReference> (&e.data))
-            *out << "object " << object->id;
-        else
-            *out << std::get<int> (e.data);
-
-        *out << " }";
+        *out << "property of " << c.object << " " << (int) c.property << " to ";
+        std::visit ([out] (const auto& value)
+                    {
+                        *out << value;
+                    },
+                    c.now);
     }
 } // namespace quillory::atspi
 
 namespace
 {
-    Event stateChanged (ObjectId source, const char* state, bool isSet)
+    TreeChange stateChanged (ObjectId source, State state, bool isSet)
     {
-        return { source, Family::object, "StateChanged", state, isSet ? 1 : 0, 0, 0 };
+        return quillory::atspi::StateChange { source, state, isSet };
     }
 
-    Event focus (ObjectId source)
+    TreeChange focus (ObjectId source)
     {
-        return { source, Family::focus, "Focus", {}, 0, 0, 0 };
+        return quillory::atspi::FocusChange { source };
     }
 
-    Event textChanged (ObjectId source, const char* how, const juce::String& text)
+    TreeChange textChanged (ObjectId source, const juce::String& before, const juce::String& now)
     {
-        return { source, Family::object, "TextChanged", how, 0, text.length(), text };
+        return quillory::atspi::TextChange { source, before, now };
     }
 
-    Event childrenChanged (ObjectId parent, const char* how, int index, ObjectId child)
+    TreeChange childrenChanged (ObjectId parent, ChildChange::Kind kind, int index, ObjectId child)
     {
-        return { parent, Family::object, "ChildrenChanged", how, index, 0, quillory::atspi::ObjectReference { child } };
+        return ChildChange { parent, kind, index, child };
     }
 
-    Event windowEvent (ObjectId source, const char* member, const juce::String& name)
+    TreeChange windowEvent (ObjectId source, WindowChange::Kind kind, const juce::String& name)
     {
-        return { source, Family::window, member, {}, 0, 0, name };
+        return WindowChange { source, kind, name };
     }
 
-    bool appearInOrder (const std::vector<Event>& events, const std::vector<Event>& expected)
+    bool appearInOrder (const std::vector<TreeChange>& events, const std::vector<TreeChange>& expected)
     {
         auto next = events.begin();
 
@@ -125,27 +123,27 @@ TEST_F (PlainWindow, AFocusMoveIsTheOldObjectLosingItThenTheNewGainingIt)
     const auto playId = view.idOf (play), editorId = view.idOf (editor);
 
     play.grabKeyboardFocus();
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { stateChanged (playId, "focused", true), focus (playId) }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { stateChanged (playId, State::focused, true), focus (playId) }));
 
     editor.grabKeyboardFocus();
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { stateChanged (playId, "focused", false), stateChanged (editorId, "focused", true), focus (editorId) }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { stateChanged (playId, State::focused, false), stateChanged (editorId, State::focused, true), focus (editorId) }));
     EXPECT_EQ (view.tree.focusedObject(), editorId);
 
-    EXPECT_EQ (view.tree.takeChanges(), std::vector<Event>()) << "a change was told twice";
+    EXPECT_EQ (view.tree.takeChanges(), std::vector<TreeChange>()) << "a change was told twice";
 }
 
-TEST_F (PlainWindow, NewTextIsTheOldDeletedAndTheNewInserted)
+TEST_F (PlainWindow, NewTextIsToldWithTheOldText)
 {
     const auto editorId = view.idOf (editor);
 
     editor.setText ("Organ", false);
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { textChanged (editorId, "delete", "Piano"), textChanged (editorId, "insert", "Organ") }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { textChanged (editorId, "Piano", "Organ") }));
 
     editor.clear();
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { textChanged (editorId, "delete", "Organ") }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { textChanged (editorId, "Organ", "") }));
 
     editor.setText ("Harp", false);
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { textChanged (editorId, "insert", "Harp") }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { textChanged (editorId, "", "Harp") }));
 }
 
 TEST_F (PlainWindow, APasswordsNewTextIsToldAsBulletsOnly)
@@ -157,7 +155,7 @@ TEST_F (PlainWindow, APasswordsNewTextIsToldAsBulletsOnly)
     };
 
     password.setText ("hunter2", false);
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { textChanged (passwordId, "delete", bullets (6)), textChanged (passwordId, "insert", bullets (7)) }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { textChanged (passwordId, bullets (6), bullets (7)) }));
 }
 
 TEST_F (PlainWindow, ANewValueAndANewCheckAreTold)
@@ -165,16 +163,38 @@ TEST_F (PlainWindow, ANewValueAndANewCheckAreTold)
     const auto transposeId = view.idOf (transpose), loopId = view.idOf (loop);
 
     transpose.setValue (5.0, juce::dontSendNotification);
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { { transposeId, Family::object, "PropertyChange", "accessible-value", 0, 0, 5.0 } }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { quillory::atspi::PropertyChange { transposeId, quillory::atspi::Property::value, 0.0, 5.0 } }));
 
     loop.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (view.tree.takeChanges(), (std::vector<Event> { stateChanged (loopId, "checked", true) }));
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { stateChanged (loopId, State::checked, true) }));
 
     play.setEnabled (false);
     const auto playId = view.idOf (play);
     const auto events = view.tree.takeChanges();
-    EXPECT_TRUE (appearInOrder (events, { stateChanged (playId, "enabled", false), stateChanged (playId, "sensitive", false), stateChanged (playId, "focusable", false) }))
+    EXPECT_TRUE (appearInOrder (events, { stateChanged (playId, State::enabled, false), stateChanged (playId, State::sensitive, false), stateChanged (playId, State::focusable, false) }))
         << testing::PrintToString (events);
+}
+
+// Every state an object can hold is compared, those of its layout as well.
+TEST_F (PlainWindow, AnEditorsLinesAreToldWhenTheyChange)
+{
+    const auto editorId = view.idOf (editor);
+
+    const struct
+    {
+        bool isMultiLine;
+        std::vector<TreeChange> expected;
+    } steps[] = {
+        { true, { stateChanged (editorId, State::singleLine, false), stateChanged (editorId, State::multiLine, true) } },
+        { false, { stateChanged (editorId, State::singleLine, true), stateChanged (editorId, State::multiLine, false) } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.isMultiLine ? "one line to many" : "many lines to one");
+        editor.setMultiLine (step.isMultiLine);
+        EXPECT_EQ (view.tree.takeChanges(), step.expected);
+    }
 }
 
 TEST_F (PlainWindow, AWindowThatOpensAndClosesIsToldWithTheApplicationsChildren)
@@ -188,18 +208,18 @@ TEST_F (PlainWindow, AWindowThatOpensAndClosesIsToldWithTheApplicationsChildren)
 
     auto events = view.tree.takeChanges();
     const auto dialogId = view.idOf (*dialog);
-    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, "Create", "Export"), childrenChanged (quillory::atspi::applicationId, "add", 1, dialogId) }))
+    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, WindowChange::Kind::created, "Export"), childrenChanged (quillory::atspi::applicationId, ChildChange::Kind::added, 1, dialogId) }))
         << testing::PrintToString (events);
 
     ASSERT_TRUE (dialog->takeFocus());
     events = view.tree.takeChanges();
-    EXPECT_TRUE (appearInOrder (events, { stateChanged (plainId, "active", false), windowEvent (plainId, "Deactivate", "Plain"), stateChanged (dialogId, "active", true), windowEvent (dialogId, "Activate", "Export") }))
+    EXPECT_TRUE (appearInOrder (events, { stateChanged (plainId, State::active, false), windowEvent (plainId, WindowChange::Kind::deactivated, "Plain"), stateChanged (dialogId, State::active, true), windowEvent (dialogId, WindowChange::Kind::activated, "Export") }))
         << testing::PrintToString (events);
     EXPECT_EQ (view.tree.activeWindow(), dialogId);
 
     dialog = nullptr;
     events = view.tree.takeChanges();
-    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, "Destroy", "Export"), childrenChanged (quillory::atspi::applicationId, "remove", 1, dialogId), stateChanged (dialogId, "defunct", true) }))
+    EXPECT_TRUE (appearInOrder (events, { windowEvent (dialogId, WindowChange::Kind::destroyed, "Export"), childrenChanged (quillory::atspi::applicationId, ChildChange::Kind::removed, 1, dialogId), stateChanged (dialogId, State::defunct, true) }))
         << testing::PrintToString (events);
     EXPECT_EQ (view.tree.handlerOf (dialogId), nullptr);
     EXPECT_EQ (view.tree.childrenOf (quillory::atspi::applicationId), std::vector<ObjectId> { plainId });
@@ -216,9 +236,16 @@ namespace
         throw std::runtime_error ("the slider has no value box");
     }
 
-    bool isAbout (const Event& e, const char* member, const char* detail)
+    bool isRemoval (const TreeChange& change)
     {
-        return e.member == member && e.detail == detail;
+        const auto* childChange = std::get_if<ChildChange> (&change);
+        return childChange != nullptr && childChange->kind == ChildChange::Kind::removed;
+    }
+
+    bool isChangeOf (const TreeChange& change, State state)
+    {
+        const auto* stateChange = std::get_if<quillory::atspi::StateChange> (&change);
+        return stateChange != nullptr && stateChange->state == state;
     }
 } // namespace
 
@@ -244,15 +271,15 @@ TEST_F (PlainWindow, AValueBoxsEditorIsListedWhereItsParentSaysAndHidesNothing)
 
     for (const auto& e : events)
     {
-        EXPECT_FALSE (isAbout (e, "ChildrenChanged", "remove")) << testing::PrintToString (e);
-        EXPECT_FALSE (isAbout (e, "StateChanged", "focusable")) << testing::PrintToString (e);
+        EXPECT_FALSE (isRemoval (e)) << testing::PrintToString (e);
+        EXPECT_FALSE (isChangeOf (e, State::focusable)) << testing::PrintToString (e);
     }
 
     // Listed beside the slider it edits for, and its parent lists it at its index.
     auto expected = before;
     expected.insert (std::find (expected.begin(), expected.end(), view.idOf (transpose)) + 1, entryId);
     EXPECT_EQ (view.tree.childrenOf (windowId), expected);
-    EXPECT_TRUE (appearInOrder (events, { childrenChanged (windowId, "add", 4, entryId), focus (entryId) })) << testing::PrintToString (events);
+    EXPECT_TRUE (appearInOrder (events, { childrenChanged (windowId, ChildChange::Kind::added, 4, entryId), focus (entryId) })) << testing::PrintToString (events);
     EXPECT_EQ (view.tree.focusedObject(), entryId);
     EXPECT_EQ (view.tree.parentOf (entryId), windowId);
     EXPECT_EQ (view.tree.indexInParent (entryId), 4);
@@ -261,7 +288,7 @@ TEST_F (PlainWindow, AValueBoxsEditorIsListedWhereItsParentSaysAndHidesNothing)
 
     valueBox.hideEditor (false);
     events = view.tree.takeChanges();
-    EXPECT_TRUE (appearInOrder (events, { childrenChanged (windowId, "remove", 4, entryId), stateChanged (entryId, "defunct", true) })) << testing::PrintToString (events);
+    EXPECT_TRUE (appearInOrder (events, { childrenChanged (windowId, ChildChange::Kind::removed, 4, entryId), stateChanged (entryId, State::defunct, true) })) << testing::PrintToString (events);
     EXPECT_EQ (view.tree.childrenOf (windowId), before);
 }
 

@@ -8,6 +8,7 @@
 
 #include <quillory_atspi/hook/NativeAccessibility.h>
 #include <quillory_atspi/model/ObjectTree.h>
+#include <quillory_atspi/server/EventSignals.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 using paneltest::childOf;
 using paneltest::quietDesktop;
 using paneltest::runMessageLoop;
-using quillory::atspi::Event;
+using quillory::atspi::EventSignal;
 using quillory::atspi::Role;
 using quillory::atspi::State;
 
@@ -64,19 +65,31 @@ namespace
             return *handler;
         }
 
-        static bool contains (const std::vector<Event>& events, quillory::atspi::ObjectId source, const char* member, const char* detail, int detail1)
+        /** The event signals a screen reader is sent for the changes since the last call. */
+        std::vector<EventSignal> takeSignals()
         {
-            return std::any_of (events.begin(), events.end(), [&] (const Event& e)
+            std::vector<EventSignal> signals;
+
+            for (const auto& change : tree.takeChanges())
+                for (const auto& s : quillory::atspi::signalsOf (change))
+                    signals.push_back (s);
+
+            return signals;
+        }
+
+        static bool contains (const std::vector<EventSignal>& events, quillory::atspi::ObjectId source, const char* member, const char* detail, int detail1)
+        {
+            return std::any_of (events.begin(), events.end(), [&] (const EventSignal& e)
                                 {
-                                    return e.source == source && e.member == member && e.detail == detail && e.detail1 == detail1;
+                                    return e.source == source && juce::String (e.member) == member && e.detail == detail && e.detail1 == detail1;
                                 });
         }
 
-        static std::ptrdiff_t positionOf (const std::vector<Event>& events, quillory::atspi::ObjectId source, const char* member)
+        static std::ptrdiff_t positionOf (const std::vector<EventSignal>& events, quillory::atspi::ObjectId source, const char* member)
         {
-            const auto found = std::find_if (events.begin(), events.end(), [&] (const Event& e)
+            const auto found = std::find_if (events.begin(), events.end(), [&] (const EventSignal& e)
                                              {
-                                                 return e.source == source && e.member == member;
+                                                 return e.source == source && juce::String (e.member) == member;
                                              });
             return found == events.end() ? -1 : found - events.begin();
         }
@@ -218,13 +231,13 @@ TEST_F (PanelInWindow, AFocusMoveIsReportedAsTheOldControlLosingAndTheNewOneGain
     const auto create = tree.idOf (handlerOf ("btnCreate"));
 
     childOf<juce::Component> (panel, "btnBrowse").grabKeyboardFocus();
-    auto events = tree.takeChanges();
+    auto events = takeSignals();
     EXPECT_TRUE (contains (events, browse, "StateChanged", "focused", 1));
     EXPECT_TRUE (contains (events, browse, "Focus", "", 0));
     EXPECT_TRUE (statesOf (handlerOf ("btnBrowse")).has (State::focused));
 
     childOf<juce::Component> (panel, "btnCreate").grabKeyboardFocus();
-    events = tree.takeChanges();
+    events = takeSignals();
     EXPECT_TRUE (contains (events, browse, "StateChanged", "focused", 0));
     EXPECT_TRUE (contains (events, create, "StateChanged", "focused", 1));
     EXPECT_LT (positionOf (events, browse, "StateChanged"), positionOf (events, create, "StateChanged"));
@@ -240,13 +253,13 @@ TEST_F (PanelInWindow, TheFolderLabelsNewTextAndTheSelectorsNewValueAreReported)
 
     childOf<juce::Label> (panel, "labelFolder").setText ("/samples/Piano", juce::dontSendNotification);
     childOf<juce::Slider> (panel, "sliderStartKey").setValue (36);
-    const auto events = tree.takeChanges();
+    const auto events = takeSignals();
 
     auto findEvent = [&] (quillory::atspi::ObjectId source, const char* member, const char* detail)
     {
-        return std::find_if (events.begin(), events.end(), [&] (const Event& e)
+        return std::find_if (events.begin(), events.end(), [&] (const EventSignal& e)
                              {
-                                 return e.source == source && e.member == member && e.detail == detail;
+                                 return e.source == source && juce::String (e.member) == member && e.detail == detail;
                              });
     };
 
@@ -273,7 +286,7 @@ TEST_F (PanelInWindow, AWindowThatOpensAndClosesIsReportedWithTheApplicationsChi
     alert->setVisible (true);
     runMessageLoop (50);
 
-    auto events = tree.takeChanges();
+    auto events = takeSignals();
     const auto opened = tree.childrenOf (quillory::atspi::applicationId);
     ASSERT_EQ (opened.size(), 2u);
     const auto alertId = opened[1];
@@ -283,7 +296,7 @@ TEST_F (PanelInWindow, AWindowThatOpensAndClosesIsReportedWithTheApplicationsChi
     EXPECT_LT (positionOf (events, alertId, "Create"), positionOf (events, quillory::atspi::applicationId, "ChildrenChanged"));
 
     alert = nullptr;
-    events = tree.takeChanges();
+    events = takeSignals();
     EXPECT_TRUE (contains (events, alertId, "Destroy", "", 0));
     EXPECT_TRUE (contains (events, quillory::atspi::applicationId, "ChildrenChanged", "remove", 1));
     EXPECT_TRUE (contains (events, alertId, "StateChanged", "defunct", 1));
@@ -341,10 +354,10 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
     tree.takeChanges();
 
     press (juce::KeyPress ('6', {}, '6'));
-    auto events = tree.takeChanges();
+    auto events = takeSignals();
 
     for (const auto& e : events)
-        EXPECT_FALSE ((e.member == "ChildrenChanged" && e.detail == "remove") || (e.member == "StateChanged" && e.detail == "focusable"))
+        EXPECT_FALSE ((juce::String (e.member) == "ChildrenChanged" && e.detail == "remove") || (juce::String (e.member) == "StateChanged" && e.detail == "focusable"))
             << "typing made the tree lose something: " << e.member << ":" << e.detail << " of " << e.source;
 
     // The editor is an entry named as the selector, listed right after it by its own parent,
@@ -373,7 +386,7 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
     tree.takeChanges();
 
     press (juce::KeyPress (GetParam().closingKey));
-    events = tree.takeChanges();
+    events = takeSignals();
     EXPECT_EQ (slider.getValue(), GetParam().noteTaken);
     EXPECT_EQ (panel.getFocusedControl(), &slider);
     EXPECT_EQ (tree.focusedObject(), selector);

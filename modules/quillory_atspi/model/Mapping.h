@@ -8,6 +8,8 @@
 /** How JUCE's accessibility handlers look to an AT-SPI 2 client (a screen reader on Linux):
     the role, states, interfaces, actions and text of each, as a toolkit such as GTK would
     give them. Nothing here talks to D-Bus.
+
+    Defined by job: Roles.cpp, States.cpp, Interfaces.cpp, Properties.cpp and Children.cpp.
 */
 namespace quillory::atspi
 {
@@ -95,7 +97,12 @@ namespace quillory::atspi
         bool operator== (const StateSet& other) const { return bits == other.bits; }
         bool operator!= (const StateSet& other) const { return bits != other.bits; }
 
-        /** Every state this set holds, in AT-SPI's order. */
+        /** The states one of the two sets holds and the other does not. */
+        StateSet differenceFrom (const StateSet& other) const;
+
+        /** Every state this set holds, in the order clients are told of changes to them:
+            whether an object can be used and seen first, then what it holds.
+        */
         std::vector<State> states() const;
 
     private:
@@ -128,9 +135,6 @@ namespace quillory::atspi
 
     /** A combination of Interface flags. */
     int interfacesOf (const juce::AccessibilityHandler& handler);
-
-    /** The full D-Bus names of the interfaces ("org.a11y.atspi.Action"), Accessible first. */
-    std::vector<const char*> interfaceNames (int interfaces, bool isApplication);
 
     /** The actions a client can do, in the order DoAction numbers them: a press is "click". */
     std::vector<Action> actionsOf (const juce::AccessibilityHandler& handler);

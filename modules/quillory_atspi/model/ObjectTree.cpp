@@ -1,3 +1,5 @@
+// The objects as clients know them, and the changes found by comparing each with what it was.
+
 #include "ObjectTree.h"
 
 #include <algorithm>
@@ -7,11 +9,6 @@ namespace quillory::atspi
 {
     namespace
     {
-        Event objectEvent (ObjectId source, const char* member, const juce::String& detail, int detail1, decltype (Event::data) data)
-        {
-            return { source, Event::Family::object, member, detail, detail1, 0, std::move (data) };
-        }
-
         bool contains (const std::vector<ObjectId>& list, ObjectId id)
         {
             return std::find (list.begin(), list.end(), id) != list.end();
@@ -167,10 +164,10 @@ namespace quillory::atspi
         return noObject;
     }
 
-    std::vector<Event> ObjectTree::takeChanges()
+    std::vector<TreeChange> ObjectTree::takeChanges()
     {
-        std::vector<Event> events;
-        addWindowChanges (events);
+        std::vector<TreeChange> changes;
+        addWindowChanges (changes);
 
         std::vector<ObjectId> knownIds;
 
@@ -179,11 +176,11 @@ namespace quillory::atspi
                 knownIds.push_back (entry.first);
 
         for (auto id : knownIds)
-            addObjectChanges (id, events);
+            addObjectChanges (id, changes);
 
-        addActiveWindowChange (events);
-        addFocusChange (events);
-        return events;
+        addActiveWindowChange (changes);
+        addFocusChange (changes);
+        return changes;
     }
 
     void ObjectTree::reportActiveWindowAndFocusAgain()
@@ -191,7 +188,7 @@ namespace quillory::atspi
         activeWindowAndFocusToReportAgain = true;
     }
 
-    void ObjectTree::addWindowChanges (std::vector<Event>& events)
+    void ObjectTree::addWindowChanges (std::vector<TreeChange>& changes)
     {
         auto& application = known[applicationId];
         const auto before = application.children.value_or (std::vector<ObjectId>());
@@ -199,52 +196,31 @@ namespace quillory::atspi
 
         for (auto window : before)
             if (! contains (now, window))
-                events.push_back ({ window, Event::Family::window, "Destroy", {}, 0, 0, known[window].name });
+                changes.push_back (WindowChange { window, WindowChange::Kind::destroyed, known[window].name });
 
         for (auto window : now)
             if (! contains (before, window))
-                events.push_back ({ window, Event::Family::window, "Create", {}, 0, 0, known[window].name });
+                changes.push_back (WindowChange { window, WindowChange::Kind::created, known[window].name });
 
-        addChildrenChanges (applicationId, before, now, events);
+        addChildrenChanges (applicationId, before, now, changes);
         application.children = now;
     }
 
-    void ObjectTree::addObjectChanges (ObjectId id, std::vector<Event>& events)
+    void ObjectTree::addObjectChanges (ObjectId id, std::vector<TreeChange>& changes)
     {
         auto& snapshot = known[id];
         auto* handler = handlerOf (id);
 
         if (handler == nullptr)
         {
-            events.push_back (objectEvent (id, "StateChanged", stateName (State::defunct), 1, 0));
+            changes.push_back (StateChange { id, State::defunct, true });
             known.erase (id);
             return;
         }
 
         const auto now = capture (*handler);
-
-        if (now.name != snapshot.name)
-            events.push_back (objectEvent (id, "PropertyChange", "accessible-name", 0, now.name));
-
-        if (now.description != snapshot.description)
-            events.push_back (objectEvent (id, "PropertyChange", "accessible-description", 0, now.description));
-
-        if (now.text != snapshot.text)
-        {
-            if (snapshot.text.isNotEmpty())
-                events.push_back ({ id, Event::Family::object, "TextChanged", "delete", 0, snapshot.text.length(), snapshot.text });
-
-            if (now.text.isNotEmpty())
-                events.push_back ({ id, Event::Family::object, "TextChanged", "insert", 0, now.text.length(), now.text });
-        }
-
-        if (changed (snapshot.value, now.value))
-            events.push_back (objectEvent (id, "PropertyChange", "accessible-value", 0, now.value));
-
-        // The focus and the active window are reported on their own, after everything else.
-        for (auto state : { State::enabled, State::sensitive, State::visible, State::showing, State::focusable, State::checkable, State::checked, State::collapsed, State::expandable, State::expanded, State::selectable, State::multiSelectable, State::selected, State::modal, State::editable, State::readOnly })
-            if (now.states.has (state) != snapshot.states.has (state))
-                events.push_back (objectEvent (id, "StateChanged", stateName (state), now.states.has (state) ? 1 : 0, 0));
+        addPropertyChanges (id, snapshot, now, changes);
+        addStateChanges (id, snapshot.states, now.states, changes);
 
         const auto oldStates = snapshot.states;
         auto children = std::move (snapshot.children);
@@ -261,7 +237,7 @@ namespace quillory::atspi
         if (children.has_value())
         {
             const auto current = currentChildrenOf (id);
-            addChildrenChanges (id, *children, current, events);
+            addChildrenChanges (id, *children, current, changes);
             children = current;
         }
         else
@@ -272,29 +248,55 @@ namespace quillory::atspi
         known[id].children = std::move (children);
     }
 
-    void ObjectTree::addChildrenChanges (ObjectId parent, const std::vector<ObjectId>& before, const std::vector<ObjectId>& now, std::vector<Event>& events)
+    void ObjectTree::addPropertyChanges (ObjectId id, const Snapshot& before, const Snapshot& now, std::vector<TreeChange>& changes)
+    {
+        if (now.name != before.name)
+            changes.push_back (PropertyChange { id, Property::name, before.name, now.name });
+
+        if (now.description != before.description)
+            changes.push_back (PropertyChange { id, Property::description, before.description, now.description });
+
+        if (now.text != before.text)
+            changes.push_back (TextChange { id, before.text, now.text });
+
+        if (changed (before.value, now.value))
+            changes.push_back (PropertyChange { id, Property::value, before.value, now.value });
+    }
+
+    void ObjectTree::addStateChanges (ObjectId id, StateSet before, StateSet now, std::vector<TreeChange>& changes)
+    {
+        // The focus and the active window are reported on their own, after everything else.
+        const auto differing = before.differenceFrom (now)
+                                   .without (State::focused)
+                                   .without (State::active);
+
+        for (auto state : differing.states())
+            changes.push_back (StateChange { id, state, now.has (state) });
+    }
+
+    void ObjectTree::addChildrenChanges (ObjectId parent, const std::vector<ObjectId>& before, const std::vector<ObjectId>& now, std::vector<TreeChange>& changes)
     {
         for (size_t i = before.size(); i-- > 0;)
             if (! contains (now, before[i]))
-                events.push_back (objectEvent (parent, "ChildrenChanged", "remove", (int) i, ObjectReference { before[i] }));
+                changes.push_back (ChildChange { parent, ChildChange::Kind::removed, (int) i, before[i] });
 
         for (size_t i = 0; i < now.size(); ++i)
             if (! contains (before, now[i]))
-                events.push_back (objectEvent (parent, "ChildrenChanged", "add", (int) i, ObjectReference { now[i] }));
+                changes.push_back (ChildChange { parent, ChildChange::Kind::added, (int) i, now[i] });
     }
 
-    void ObjectTree::setState (ObjectId id, State state, bool isSet, std::vector<Event>& events)
+    void ObjectTree::setState (ObjectId id, State state, bool isSet, std::vector<TreeChange>& changes)
     {
         auto found = known.find (id);
 
         if (found == known.end() || handlerOf (id) == nullptr)
             return;
 
-        events.push_back (objectEvent (id, "StateChanged", stateName (state), isSet ? 1 : 0, 0));
+        changes.push_back (StateChange { id, state, isSet });
         found->second.states = isSet ? found->second.states.with (state) : found->second.states.without (state);
     }
 
-    void ObjectTree::addActiveWindowChange (std::vector<Event>& events)
+    void ObjectTree::addActiveWindowChange (std::vector<TreeChange>& changes)
     {
         const auto active = activeWindow();
 
@@ -303,20 +305,20 @@ namespace quillory::atspi
 
         if (active != lastActiveWindow && handlerOf (lastActiveWindow) != nullptr)
         {
-            setState (lastActiveWindow, State::active, false, events);
-            events.push_back ({ lastActiveWindow, Event::Family::window, "Deactivate", {}, 0, 0, known[lastActiveWindow].name });
+            setState (lastActiveWindow, State::active, false, changes);
+            changes.push_back (WindowChange { lastActiveWindow, WindowChange::Kind::deactivated, known[lastActiveWindow].name });
         }
 
         if (active != noObject)
         {
-            setState (active, State::active, true, events);
-            events.push_back ({ active, Event::Family::window, "Activate", {}, 0, 0, known[active].name });
+            setState (active, State::active, true, changes);
+            changes.push_back (WindowChange { active, WindowChange::Kind::activated, known[active].name });
         }
 
         lastActiveWindow = active;
     }
 
-    void ObjectTree::addFocusChange (std::vector<Event>& events)
+    void ObjectTree::addFocusChange (std::vector<TreeChange>& changes)
     {
         const auto focused = focusedObject();
 
@@ -330,12 +332,12 @@ namespace quillory::atspi
             return;
 
         if (focused != lastFocused)
-            setState (lastFocused, State::focused, false, events);
+            setState (lastFocused, State::focused, false, changes);
 
         if (focused != noObject)
         {
-            setState (focused, State::focused, true, events);
-            events.push_back ({ focused, Event::Family::focus, "Focus", {}, 0, 0, 0 });
+            setState (focused, State::focused, true, changes);
+            changes.push_back (FocusChange { focused });
         }
 
         lastFocused = focused;

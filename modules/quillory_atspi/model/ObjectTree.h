@@ -1,47 +1,13 @@
 #pragma once
 
-#include "Mapping.h"
+#include "TreeChange.h"
 
 #include <map>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace quillory::atspi
 {
-    /** How clients know an object: 0 is the application, the others JUCE's handlers. */
-    using ObjectId = int;
-
-    constexpr ObjectId applicationId = 0;
-    constexpr ObjectId noObject = -1;
-
-    /** An event's data that names an object (a child added or removed). */
-    struct ObjectReference
-    {
-        ObjectId id;
-
-        bool operator== (const ObjectReference& other) const { return id == other.id; }
-    };
-
-    /** One event for clients, as AT-SPI's event signals carry it. */
-    struct Event
-    {
-        enum class Family
-        {
-            object, // org.a11y.atspi.Event.Object
-            window, // org.a11y.atspi.Event.Window
-            focus // org.a11y.atspi.Event.Focus
-        };
-
-        ObjectId source;
-        Family family;
-        juce::String member;
-        juce::String detail;
-        int detail1 = 0;
-        int detail2 = 0;
-        std::variant<int, double, juce::String, ObjectReference> data = 0;
-    };
-
     /** The application's objects as clients know them: an id for each handler a client has
         been told of, and what it last learned of each, so that every change can be reported.
 
@@ -75,11 +41,11 @@ namespace quillory::atspi
         ObjectId focusedObject();
         ObjectId activeWindow();
 
-        /** The changes since the last call to objects clients know, as events, in the order
-            clients expect them: windows, then names, states, text and children, then the
-            active window, then the focus.
+        /** The changes since the last call to objects clients know, in the order clients
+            expect to hear of them: windows, then names, text, values, states and children,
+            then the active window, then the focus.
         */
-        std::vector<Event> takeChanges();
+        std::vector<TreeChange> takeChanges();
 
         /** The next changes tell of the active window and the focus again, as if both had
             just come: for a client that has just arrived, or has been away in another program.
@@ -99,12 +65,14 @@ namespace quillory::atspi
         std::vector<juce::AccessibilityHandler*> windowHandlers() const;
         std::vector<ObjectId> currentChildrenOf (ObjectId id);
 
-        void addWindowChanges (std::vector<Event>& events);
-        void addObjectChanges (ObjectId id, std::vector<Event>& events);
-        void addActiveWindowChange (std::vector<Event>& events);
-        void addFocusChange (std::vector<Event>& events);
-        void addChildrenChanges (ObjectId parent, const std::vector<ObjectId>& before, const std::vector<ObjectId>& now, std::vector<Event>& events);
-        void setState (ObjectId id, State state, bool isSet, std::vector<Event>& events);
+        void addWindowChanges (std::vector<TreeChange>& changes);
+        void addObjectChanges (ObjectId id, std::vector<TreeChange>& changes);
+        static void addPropertyChanges (ObjectId id, const Snapshot& before, const Snapshot& now, std::vector<TreeChange>& changes);
+        static void addStateChanges (ObjectId id, StateSet before, StateSet now, std::vector<TreeChange>& changes);
+        void addActiveWindowChange (std::vector<TreeChange>& changes);
+        void addFocusChange (std::vector<TreeChange>& changes);
+        void addChildrenChanges (ObjectId parent, const std::vector<ObjectId>& before, const std::vector<ObjectId>& now, std::vector<TreeChange>& changes);
+        void setState (ObjectId id, State state, bool isSet, std::vector<TreeChange>& changes);
 
         std::map<ObjectId, juce::AccessibilityHandler*> handlers;
         std::map<const juce::AccessibilityHandler*, ObjectId> ids;

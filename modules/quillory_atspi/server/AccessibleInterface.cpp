@@ -1,5 +1,6 @@
 // org.a11y.atspi.Accessible: every object's name, role, states and place in the tree.
 
+#include "DbusNames.h"
 #include "Interfaces.h"
 #include "Replies.h"
 

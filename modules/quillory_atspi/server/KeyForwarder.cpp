@@ -1,5 +1,7 @@
 #include "KeyForwarder.h"
 
+#include "DbusNames.h"
+
 #include <cstdint>
 
 namespace quillory::atspi
@@ -14,7 +16,7 @@ namespace quillory::atspi
         {
             sd_bus_message* call = nullptr;
 
-            if (sd_bus_message_new_method_call (bus, &call, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry/deviceeventcontroller", "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") < 0)
+            if (sd_bus_message_new_method_call (bus, &call, dbusName::registry, "/org/a11y/atspi/registry/deviceeventcontroller", dbusName::deviceEventController, "NotifyListenersSync") < 0)
                 return nullptr;
 
             // The registry reads (type, keysym, key code, modifiers, time, text, is text).

@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include "DbusNames.h"
 #include "Interfaces.h"
 #include "Replies.h"
 
@@ -13,21 +14,6 @@ namespace quillory::atspi
 {
     namespace
     {
-        const char* interfaceOfFamily (Event::Family family)
-        {
-            switch (family)
-            {
-                case Event::Family::window:
-                    return "org.a11y.atspi.Event.Window";
-                case Event::Family::focus:
-                    return "org.a11y.atspi.Event.Focus";
-                case Event::Family::object:
-                    break;
-            }
-
-            return "org.a11y.atspi.Event.Object";
-        }
-
         /** Which of the registered interfaces an object has: sd-bus asks before every call. */
         int findObject (sd_bus*, const char* path, const char* interface, void* userdata, void** found, sd_bus_error*)
         {
@@ -37,9 +23,9 @@ namespace quillory::atspi
             bool has = false;
 
             if (target.isApplication())
-                has = name == "org.a11y.atspi.Accessible" || name == "org.a11y.atspi.Application";
+                has = name == dbusName::accessible || name == dbusName::application;
             else if (target.isGone())
-                has = name == "org.a11y.atspi.Accessible" && target.id != noObject; // defunct
+                has = name == dbusName::accessible && target.id != noObject; // defunct
             else if (target.handler != nullptr)
                 for (const auto* offered : interfaceNames (interfacesOf (*target.handler), false))
                     has = has || name == offered;
@@ -51,7 +37,7 @@ namespace quillory::atspi
             return 1;
         }
 
-        int appendEventData (sd_bus_message* signal, const ServedApplication& application, const Event& event)
+        int appendEventData (sd_bus_message* signal, const ServedApplication& application, const EventSignal& event)
         {
             if (auto* number = std::get_if<int> (&event.data))
                 return sd_bus_message_append (signal, "v", "i", *number);
@@ -114,12 +100,12 @@ namespace quillory::atspi
     bool Server::registerObjects()
     {
         const std::pair<const char*, const sd_bus_vtable*> interfaces[] = {
-            { "org.a11y.atspi.Accessible", accessibleTable },
-            { "org.a11y.atspi.Application", applicationTable },
-            { "org.a11y.atspi.Component", componentTable },
-            { "org.a11y.atspi.Action", actionTable },
-            { "org.a11y.atspi.Value", valueTable },
-            { "org.a11y.atspi.Text", textTable },
+            { dbusName::accessible, accessibleTable },
+            { dbusName::application, applicationTable },
+            { dbusName::component, componentTable },
+            { dbusName::action, actionTable },
+            { dbusName::value, valueTable },
+            { dbusName::text, textTable },
         };
 
         for (const auto& [name, table] : interfaces)
@@ -134,7 +120,7 @@ namespace quillory::atspi
 
         sd_bus_slot* cacheSlot = nullptr;
 
-        if (sd_bus_add_object_vtable (bus->get(), &cacheSlot, cachePath, "org.a11y.atspi.Cache", cacheTable, &application) < 0)
+        if (sd_bus_add_object_vtable (bus->get(), &cacheSlot, cachePath, dbusName::cache, cacheTable, &application) < 0)
             return false;
 
         slots.emplace_back (cacheSlot);
@@ -164,7 +150,7 @@ namespace quillory::atspi
 
         sd_bus_slot* slot = nullptr;
 
-        if (sd_bus_call_method_async (server.bus->get(), &slot, "org.a11y.atspi.Registry", rootPath, "org.a11y.atspi.Socket", "Embed", onEmbedded, &server, "(so)", name, rootPath) >= 0)
+        if (sd_bus_call_method_async (server.bus->get(), &slot, dbusName::registry, rootPath, dbusName::socket, "Embed", onEmbedded, &server, "(so)", name, rootPath) >= 0)
             server.slots.emplace_back (slot);
 
         server.bus->watch();
@@ -210,7 +196,7 @@ namespace quillory::atspi
     {
         // AT-SPI's politeness: 1 polite, 2 assertive.
         const auto politeness = priority == juce::AccessibilityHandler::AnnouncementPriority::high ? 2 : 1;
-        emit ({ applicationId, Event::Family::object, "Announcement", {}, politeness, 0, announcement });
+        emit (announcementSignal (announcement, politeness));
     }
 
     void Server::windowFocusRegained()
@@ -233,13 +219,14 @@ namespace quillory::atspi
 
         const juce::ScopedValueSetter<bool> reporting (reportingChanges, true);
 
-        for (const auto& event : application.tree.takeChanges())
-            emit (event);
+        for (const auto& change : application.tree.takeChanges())
+            for (const auto& eventSignal : signalsOf (change))
+                emit (eventSignal);
 
         wakeForQueuedWindowEvents();
     }
 
-    void Server::emit (const Event& event)
+    void Server::emit (const EventSignal& event)
     {
         if (! registered)
             return;
@@ -247,7 +234,7 @@ namespace quillory::atspi
         sd_bus_message* signal = nullptr;
         const auto path = pathOf (event.source);
 
-        int r = sd_bus_message_new_signal (bus->get(), &signal, path.c_str(), interfaceOfFamily (event.family), event.member.toRawUTF8());
+        int r = sd_bus_message_new_signal (bus->get(), &signal, path.c_str(), event.interface, event.member);
 
         if (r >= 0)
             r = sd_bus_message_append (signal, "sii", event.detail.toRawUTF8(), event.detail1, event.detail2);

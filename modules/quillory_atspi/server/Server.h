@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventSignals.h"
 #include "KeyForwarder.h"
 #include "ServedApplication.h"
 
@@ -47,7 +48,7 @@ namespace quillory::atspi
         void windowFocusRegained() override;
         void handleAsyncUpdate() override;
 
-        void emit (const Event& event);
+        void emit (const EventSignal& event);
 
         ServedApplication application;
         std::unique_ptr<BusConnection> bus;

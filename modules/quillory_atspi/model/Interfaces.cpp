@@ -1,0 +1,55 @@
+// Interfaces: which AT-SPI interfaces besides Accessible a JUCE handler offers, and the actions it gives.
+
+#include "Mapping.h"
+
+namespace quillory::atspi
+{
+    namespace
+    {
+        bool isButtonRole (juce::AccessibilityRole role)
+        {
+            return role == juce::AccessibilityRole::button || role == juce::AccessibilityRole::toggleButton
+                   || role == juce::AccessibilityRole::radioButton;
+        }
+    } // namespace
+
+    int interfacesOf (const juce::AccessibilityHandler& handler)
+    {
+        int interfaces = componentInterface;
+
+        if (! actionsOf (handler).empty())
+            interfaces |= actionInterface;
+
+        if (hasNumericValue (handler))
+            interfaces |= valueInterface;
+        else if (handler.getTextInterface() != nullptr
+                 || (handler.getValueInterface() != nullptr && ! isButtonRole (handler.getRole())))
+            interfaces |= textInterface;
+
+        return interfaces;
+    }
+
+    std::vector<Action> actionsOf (const juce::AccessibilityHandler& handler)
+    {
+        // Focus is given through the Component interface, not as an action.
+        const Action known[] = {
+            { juce::AccessibilityActionType::press, "click" },
+            { juce::AccessibilityActionType::toggle, "toggle" },
+            { juce::AccessibilityActionType::showMenu, "showMenu" },
+        };
+
+        std::vector<Action> actions;
+
+        for (const auto& action : known)
+            if (handler.getActions().contains (action.type))
+                actions.push_back (action);
+
+        return actions;
+    }
+
+    bool hasNumericValue (const juce::AccessibilityHandler& handler)
+    {
+        auto* value = handler.getValueInterface();
+        return value != nullptr && value->getRange().isValid();
+    }
+} // namespace quillory::atspi
