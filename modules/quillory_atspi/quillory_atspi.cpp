@@ -10,6 +10,7 @@
     #include "bus/BusConnection.cpp"
     #include "bus/ObjectPaths.cpp"
     #include "bus/SdBusLibrary.cpp"
+    #include "environment/ProcessEnvironment.cpp"
     #include "model/Geometry.cpp"
     #include "model/Mapping.cpp"
     #include "model/Names.cpp"
