@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test of stock_widgets_test.py on a session bus of its own.
-# Usage: run-stock-widgets-test.sh PROGRAM TEST-NAME
+# Usage: run-stock-widgets-test.sh PROGRAM XEMBED-CLIENT TEST-NAME
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

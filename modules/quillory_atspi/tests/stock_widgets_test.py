@@ -5,7 +5,7 @@ juce_gui_extra compiled in, as a screen reader meets it: through AT-SPI 2 alone,
 Each test has a desktop of its own (accessibility_desktop.py) under the session bus this
 script runs under (see run-stock-widgets-test.sh).
 
-Usage: stock_widgets_test.py PROGRAM [unittest arguments]
+Usage: stock_widgets_test.py PROGRAM XEMBED_CLIENT [unittest arguments]
 """
 
 import os
@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessibility_desktop import Desktop, NamedBusDesktop, accessibility_bus_address, call_on_bus, stop_process, wait_until  # noqa: E402
 
 PROGRAM = ""
+XEMBED_CLIENT = ""
 APPLICATION_NAME = "Stock Widgets"
 FAULT_REPORTS = ("JUCE Assertion failure", "Leaked objects detected", "Sanitizer", "runtime error:")
 LOCALE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LC_COLLATE", "LC_CTYPE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LANG")
@@ -36,6 +37,9 @@ class StockWidgetsTest(unittest.TestCase):
 
     def make_desktop(self):
         return Desktop(accessibility_on=True)
+
+    def program_arguments(self):
+        return []
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="quillory-atspi-example-")
@@ -50,7 +54,7 @@ class StockWidgetsTest(unittest.TestCase):
         environment = {k: v for k, v in os.environ.items() if k not in LOCALE_VARIABLES}
         environment.update(self.locale, HOME=self.work)
         self.log = open(os.path.join(self.work, "program.log"), "w+b")
-        self.program = subprocess.Popen([PROGRAM], env=environment, stdout=self.log, stderr=subprocess.STDOUT)
+        self.program = subprocess.Popen([PROGRAM] + self.program_arguments(), env=environment, stdout=self.log, stderr=subprocess.STDOUT)
 
     def tearDown(self):
         stop_process(self.program, 10)
@@ -194,6 +198,47 @@ class WithOnlyAtSpiBusAddress(StockWidgetsTest):
         self.assertTrue(wait_until(lambda: self.find(frame, p.ROLE_LABEL, "Pressed 1 times") is not None, 10, self.pump))
 
 
+class WithAWindowEmbedded(StockWidgetsTest):
+    """juce_gui_extra's XEmbedComponent holds another program's window; what that window's
+    events ask reaches it through juce_gui_extra's X11 event hook, which runs after the
+    module's."""
+
+    def program_arguments(self):
+        self.client = subprocess.Popen([XEMBED_CLIENT], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.client_window = self.client.stdout.readline().strip()
+        return ["--embed", self.client_window]
+
+    def tearDown(self):
+        self.client.stdin.close()
+        stop_process(self.client, 5)
+        self.client.stdout.close()
+        super().tearDown()
+
+    def client_state(self):
+        return subprocess.run(["xwininfo", "-id", self.client_window], capture_output=True, text=True).stdout
+
+    def client_parent(self):
+        tree = subprocess.run(["xwininfo", "-id", self.client_window, "-tree"], capture_output=True, text=True).stdout
+        return tree.split("Parent window id:")[1].split()[0] if "Parent window id:" in tree else None
+
+    @staticmethod
+    def root_window():
+        return subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True).stdout.split("Window id:")[1].split()[0]
+
+    def test_juce_gui_extras_embedded_window_is_shown_when_it_asks_beside_the_served_widgets(self):
+        p = self.pyatspi
+        app = self.wait_for_application()
+        self.assertIsNotNone(self.find(app.getChildAtIndex(0), p.ROLE_PUSH_BUTTON, "Press me"))
+
+        # Taken into the program's window, and left unmapped, as its _XEMBED_INFO says.
+        root = self.root_window()
+        self.assertTrue(wait_until(lambda: self.client_parent() not in (None, root), 20), self.client_parent())
+        self.assertIn("Map State: IsUnMapped", self.client_state())
+
+        self.client.stdin.write("map\n")
+        self.client.stdin.flush()
+        self.assertTrue(wait_until(lambda: "Map State: IsUnMapped" not in self.client_state(), 20), self.client_state())
+
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
+    PROGRAM, XEMBED_CLIENT = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])

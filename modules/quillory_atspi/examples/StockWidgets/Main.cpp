@@ -1,14 +1,19 @@
 // A window of JUCE's stock widgets, served to screen readers by the quillory_atspi module.
+//
+// Usage: "Stock Widgets" [--embed WINDOW]
 
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <quillory_atspi/quillory_atspi.h>
 
 namespace
 {
+    /** JUCE's stock widgets; on Linux also, if given one, another program's window embedded
+        with juce_gui_extra's XEmbedComponent.
+    */
     class StockWidgetsComponent : public juce::Component
     {
     public:
-        StockWidgetsComponent()
+        explicit StockWidgetsComponent ([[maybe_unused]] unsigned long windowToEmbed)
         {
             button.onClick = [this]
             {
@@ -26,21 +31,39 @@ namespace
             colours.addItemList ({ "Red", "Green", "Blue" }, 1);
             colours.setSelectedId (2, juce::dontSendNotification);
 
-            for (auto* widget : std::initializer_list<juce::Component*> { &button, &toggle, &slider, &presses, &editor, &colours })
+            for (auto* widget : widgets())
                 addAndMakeVisible (widget);
 
-            setSize (400, 300);
+#if JUCE_LINUX || JUCE_BSD
+            if (windowToEmbed != 0)
+            {
+                embedded = std::make_unique<juce::XEmbedComponent> (windowToEmbed, false);
+                addAndMakeVisible (*embedded);
+            }
+#endif
+
+            setSize (400, 340);
         }
 
         void resized() override
         {
             auto area = getLocalBounds().reduced (10);
 
-            for (auto* widget : std::initializer_list<juce::Component*> { &button, &toggle, &slider, &presses, &editor, &colours })
+            for (auto* widget : widgets())
                 widget->setBounds (area.removeFromTop (40).reduced (0, 5));
+
+#if JUCE_LINUX || JUCE_BSD
+            if (embedded != nullptr)
+                embedded->setBounds (area.removeFromTop (40).reduced (0, 5));
+#endif
         }
 
     private:
+        std::vector<juce::Component*> widgets()
+        {
+            return { &button, &toggle, &slider, &presses, &editor, &colours };
+        }
+
         juce::TextButton button { "Press me" };
         juce::ToggleButton toggle { "Loud" };
         juce::Slider slider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
@@ -48,16 +71,19 @@ namespace
         juce::TextEditor editor;
         juce::ComboBox colours;
         int pressCount = 0;
+#if JUCE_LINUX || JUCE_BSD
+        std::unique_ptr<juce::XEmbedComponent> embedded;
+#endif
     };
 
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        MainWindow()
+        explicit MainWindow (unsigned long windowToEmbed)
             : DocumentWindow ("Stock Widgets", juce::Colours::darkgrey, DocumentWindow::closeButton)
         {
             setUsingNativeTitleBar (true);
-            setContentOwned (new StockWidgetsComponent(), true);
+            setContentOwned (new StockWidgetsComponent (windowToEmbed), true);
             centreWithSize (getWidth(), getHeight());
             setVisible (true);
         }
@@ -74,10 +100,15 @@ namespace
         const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
         const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
 
-        void initialise (const juce::String&) override
+        /** Takes "--embed WINDOW": the X11 window (a number) to embed below the widgets. */
+        void initialise (const juce::String& commandLine) override
         {
+            const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+            const auto embedAt = arguments.indexOf ("--embed");
+            const auto windowToEmbed = embedAt >= 0 ? (unsigned long) arguments[embedAt + 1].getLargeIntValue() : 0ul;
+
             bridge = std::make_unique<quillory::atspi::AccessibilityBridge>();
-            window = std::make_unique<MainWindow>();
+            window = std::make_unique<MainWindow> (windowToEmbed);
         }
 
         void shutdown() override
