@@ -37,10 +37,9 @@
 // the backend function that hears them. JUCE 8 also asks the backend whether any screen
 // reader listens (and, where the event hook below stands in for a juce_gui_extra that is not
 // there, for that module's system notifications). Nothing else in the hook differs between the
-// two. Beyond the hook, the one
-// difference the module meets is a ComboBox's title: JUCE 7's handler gives the item shown,
-// JUCE 8's the box's own title, empty unless set; model/Mapping.cpp names an untitled combo
-// box by the item it shows under both.
+// two. Beyond the hook, the one difference the module meets is a ComboBox's title: JUCE 7's
+// handler gives the item shown, JUCE 8's the box's own title, empty unless set;
+// model/Mapping.cpp names an untitled combo box by the item it shows under both.
 #if JUCE_MAJOR_VERSION >= 8
     #define QUILLORY_ATSPI_INTERNAL_EVENT juce::detail::AccessibilityHelpers::Event
     #define QUILLORY_ATSPI_INTERNAL_NOTIFY detail::AccessibilityHelpers::notifyAccessibilityEvent
