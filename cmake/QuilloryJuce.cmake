@@ -213,10 +213,7 @@ function (quillory_add_juce_library target)
 
         # JUCE has no accessibility backend on Linux: there gui_basics is compiled through
         # the screen-reader module's hook, which compiles the patched copy.
-        if (module STREQUAL "juce_gui_basics")
-            quillory_atspi_gui_basics_source (${sourcePath} hookSource)
-            list (TRANSFORM moduleSources REPLACE "^.*/juce_gui_basics\\.cpp$" ${hookSource})
-        endif()
+        quillory_atspi_hook_juce_sources (${sourcePath} moduleSources)
 
         target_sources (${target} PRIVATE ${moduleSources})
 

@@ -25,6 +25,10 @@ import gi
 gi.require_version("GLib", "2.0")
 from gi.repository import GLib  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "modules", "quillory_atspi", "tests"))
+import accessibility_desktop  # noqa: E402
+from accessibility_desktop import stop_process, wait_until  # noqa: E402, F401 (orca_test.py takes stop_process from here)
+
 PROGRAM = ""
 CLOSE_REQUEST = ""
 
@@ -33,22 +37,6 @@ COPYRIGHT_LINE = "Copyright (C) 2024 Kelvaro. All rights reserved."
 PROMOTIONAL_LINE = "Try Tessaly\u00ae - the plugin host built for your sounds"
 
 FAULT_REPORTS = ("JUCE Assertion failure", "Leaked objects detected", "Sanitizer", "runtime error:")
-
-
-def wait_until(condition, timeout=15.0, pump=None):
-    """Polls the condition, letting the client library take its events in between."""
-    deadline = time.monotonic() + timeout
-
-    while True:
-        if pump is not None:
-            pump()
-
-        value = condition()
-
-        if value or time.monotonic() > deadline:
-            return value
-
-        time.sleep(0.05)
 
 
 # The x86-64 numbers of the system calls a thread waits in.
@@ -96,63 +84,12 @@ def sleeps_until_an_event_comes(pid):
     return threads != [] and all(waits_without_deadline(line) for _, line in threads)
 
 
-def stop_process(process, grace):
-    """Asks the process to end, and ends it if it has not within grace seconds."""
-    process.terminate()
-
-    try:
-        process.wait(grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-class Desktop:
-    """A virtual display, with the accessibility bus and its registry on the session bus."""
+class Desktop(accessibility_desktop.Desktop):
+    """A virtual display, with the accessibility bus and its registry on the session bus, and the
+    window manager's close request ready."""
 
     def __init__(self, accessibility_on):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
-                                     pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-
-        with os.fdopen(read_end) as numbers:
-            self.display = ":" + numbers.readline().strip()
-
-        os.environ["DISPLAY"] = self.display
-
-        # A window manager has made the atoms of its close request before any program starts;
-        # JUCE looks them up only once, when it opens the display.
-        root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True).stdout.split("Window id:")[1].split()[0]
-        subprocess.run([CLOSE_REQUEST, root], check=True)
-
-        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        if not wait_until(lambda: self.name_has_owner("org.a11y.Bus"), 10):
-            raise RuntimeError("at-spi-bus-launcher did not start")
-
-        self.set_accessibility(accessibility_on)
-
-    @staticmethod
-    def name_has_owner(name):
-        answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                 "org.freedesktop.DBus.NameHasOwner", "string:" + name],
-                                capture_output=True, text=True)
-        return "boolean true" in answer.stdout
-
-    @staticmethod
-    def set_accessibility(on):
-        """What a screen reader does when it starts: ScreenReaderEnabled, and IsEnabled."""
-        for name in ("ScreenReaderEnabled", "IsEnabled"):
-            subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                            "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:" + name,
-                            "variant:boolean:" + ("true" if on else "false")],
-                           check=True, stdout=subprocess.DEVNULL)
-
-    def close(self):
-        for process in (self.launcher, self.xvfb):
-            stop_process(process, 5)
+        super().__init__(accessibility_on, CLOSE_REQUEST)
 
 
 class Program:

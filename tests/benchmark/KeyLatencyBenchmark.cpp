@@ -4,7 +4,7 @@
 // with none (no session bus), it goes straight to the window. scripts/measure-key-latency.sh
 // runs it both ways on a desktop with Orca.
 
-#include "../atspi/MessageLoop.h"
+#include "MessageLoop.h"
 
 #include <quillory_atspi/quillory_atspi.h>
 

@@ -22,7 +22,7 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "accessibility"))
-sys.path.insert(0, os.path.join(here, "..", "support"))
+sys.path.insert(0, os.path.join(here, "..", "..", "modules", "quillory_atspi", "tests"))
 
 import screen_reader_test  # noqa: E402
 from raw_bus_client import RawClient  # noqa: E402
@@ -34,7 +34,7 @@ class Child:
     holds up another's reading or timing: raw_bus_client.py in one of its roles."""
 
     def __init__(self, *arguments):
-        client = os.path.join(here, "..", "support", "raw_bus_client.py")
+        client = os.path.join(here, "..", "..", "modules", "quillory_atspi", "tests", "raw_bus_client.py")
         self.process = subprocess.Popen(["/usr/bin/python3", client] + [str(a) for a in arguments],
                                         stdout=subprocess.PIPE, text=True)
         self.lines = []

@@ -5,6 +5,7 @@
 #if JUCE_LINUX || JUCE_BSD
 
     #include "../bus/BusConnection.h"
+    #include "../environment/ProcessEnvironment.h"
     #include "../server/Server.h"
 
     #include <systemd/sd-bus.h>
@@ -59,8 +60,17 @@ namespace quillory::atspi
     {
     public:
         Follower()
-            : session (BusConnection::openSessionBus())
         {
+            // A bus named in the environment is the one a screen reader listens on, whatever
+            // the session bus says; there, as with GTK and Qt, the windows are served at once.
+            if (const auto address = accessibilityBusAddressFromEnvironment(); ! address.empty())
+            {
+                serveOnNamedBus (address);
+                return;
+            }
+
+            session = BusConnection::openSessionBus();
+
             if (session == nullptr)
                 return;
 
@@ -81,6 +91,16 @@ namespace quillory::atspi
         }
 
     private:
+        void serveOnNamedBus (const std::string& address)
+        {
+            isOn = true;
+            juce::MessageManager::callAsync ([this, alive = alive, address]
+                                             {
+                                                 if (*alive)
+                                                     startServer (address);
+                                             });
+        }
+
         static int onSignal (sd_bus_message*, void* userdata, sd_bus_error*)
         {
             static_cast<Follower*> (userdata)->askForStatus();

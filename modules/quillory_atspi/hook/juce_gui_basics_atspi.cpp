@@ -5,14 +5,21 @@
 //
 // It also sees every X event first, through the hook JUCE's X11 loop offers gui_extra's
 // XEmbed support (juce_handleXEmbedEvent), so that a screen reader hears each key before
-// the application does, as GTK's and Qt's bridges let it.
+// the application does, as GTK's and Qt's bridges let it. Here gui_basics calls the hook by
+// another name, so that where juce_gui_extra is compiled in too, its own hook keeps its name
+// and is called after this one.
 
 #define JUCE_NATIVE_ACCESSIBILITY_INCLUDED 1
 
 #if JUCE_MODULE_AVAILABLE_juce_gui_extra
-    #error "quillory_atspi takes JUCE's X11 event hook, which juce_gui_extra's XEmbedComponent defines too"
+    #define QUILLORY_ATSPI_CHAINS_GUI_EXTRA 1
+#else
+    #define QUILLORY_ATSPI_CHAINS_GUI_EXTRA 0
+    #define JUCE_MODULE_AVAILABLE_juce_gui_extra 1
 #endif
-#define JUCE_MODULE_AVAILABLE_juce_gui_extra 1
+
+#define juce_handleXEmbedEvent quillory_atspi_handleXEmbedEvent
+#define juce_getCurrentFocusWindow quillory_atspi_getCurrentFocusWindow
 
 // The build names the module source to compile where it is not JUCE's own (a patched copy).
 #ifdef QUILLORY_ATSPI_GUI_BASICS_SOURCE
@@ -21,15 +28,18 @@
     #include <juce_gui_basics/juce_gui_basics.cpp>
 #endif
 
+#undef juce_handleXEmbedEvent
+#undef juce_getCurrentFocusWindow
+
 #include "NativeAccessibility.h"
 
 // What JUCE 7 and JUCE 8 name differently: the events a component reports of itself, and
 // the backend function that hears them. JUCE 8 also asks the backend whether any screen
-// reader listens (and, as the event hook below claims juce_gui_extra's place, for that
-// module's system notifications). Nothing else in the hook differs between the two. Beyond the hook, the one
-// difference the module meets is a ComboBox's title: JUCE 7's handler gives the item shown,
-// JUCE 8's the box's own title, empty unless set; model/Mapping.cpp names an untitled combo
-// box by the item it shows under both.
+// reader listens (and, where the event hook below stands in for a juce_gui_extra that is not
+// there, for that module's system notifications). Nothing else in the hook differs between the
+// two. Beyond the hook, the one difference the module meets is a ComboBox's title: JUCE 7's
+// handler gives the item shown, JUCE 8's the box's own title, empty unless set;
+// model/Properties.cpp names an untitled combo box by the item it shows under both.
 #if JUCE_MAJOR_VERSION >= 8
     #define QUILLORY_ATSPI_INTERNAL_EVENT juce::detail::AccessibilityHelpers::Event
     #define QUILLORY_ATSPI_INTERNAL_NOTIFY detail::AccessibilityHelpers::notifyAccessibilityEvent
@@ -227,24 +237,40 @@ namespace juce
             listener->accessibilityEventOccurred (handler, quillory::atspi::toNativeEvent (event));
     }
 
-    bool juce_handleXEmbedEvent (ComponentPeer* peer, void* event)
+#if QUILLORY_ATSPI_CHAINS_GUI_EXTRA
+    // juce_gui_extra's own, for the windows it embeds.
+    bool juce_handleXEmbedEvent (ComponentPeer*, void*);
+    unsigned long juce_getCurrentFocusWindow (ComponentPeer*);
+#endif
+
+    bool quillory_atspi_handleXEmbedEvent (ComponentPeer* peer, void* event)
     {
         // Called with a peer and no event as that peer's window goes away.
-        if (peer != nullptr || event == nullptr)
-            return false;
+        if (peer == nullptr && event != nullptr && quillory::atspi::windowEventArrived (*static_cast<XEvent*> (event)))
+            return true;
 
-        return quillory::atspi::windowEventArrived (*static_cast<XEvent*> (event));
+#if QUILLORY_ATSPI_CHAINS_GUI_EXTRA
+        return juce_handleXEmbedEvent (peer, event);
+#else
+        return false;
+#endif
     }
 
-    unsigned long juce_getCurrentFocusWindow (ComponentPeer*)
+    unsigned long quillory_atspi_getCurrentFocusWindow ([[maybe_unused]] ComponentPeer* peer)
     {
+#if QUILLORY_ATSPI_CHAINS_GUI_EXTRA
+        return juce_getCurrentFocusWindow (peer);
+#else
         return 0; // no embedded window ever holds the focus
+#endif
     }
 
 #if QUILLORY_ATSPI_ASKS_FOR_CLIENTS
+    #if ! QUILLORY_ATSPI_CHAINS_GUI_EXTRA
     // JUCE 8 posts system notifications through juce_gui_extra, which the event hook stands
     // in for here; without gui_extra JUCE posts none, and neither does this.
     void privatePostSystemNotification (const String&, const String&) {}
+    #endif
 
     bool AccessibilityHandler::areAnyAccessibilityClientsActive()
     {

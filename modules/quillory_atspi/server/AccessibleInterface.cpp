@@ -5,6 +5,7 @@
 #include "Replies.h"
 
 #include "../bus/ObjectPaths.h"
+#include "../environment/ProcessEnvironment.h"
 
 namespace quillory::atspi
 {
@@ -66,7 +67,7 @@ namespace quillory::atspi
                 return sd_bus_message_append (reply, "i", (int) target.application.tree.childrenOf (target.id).size());
 
             if (name == "Locale")
-                return sd_bus_message_append (reply, "s", "en");
+                return sd_bus_message_append (reply, "s", localeFromEnvironment (LocaleType::messages).c_str());
 
             // AccessibleId: the component's own name, an id for tests.
             return sd_bus_message_append (reply, "s", handler != nullptr ? handler->getComponent().getName().toRawUTF8() : "");

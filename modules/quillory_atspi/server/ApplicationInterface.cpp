@@ -3,6 +3,8 @@
 #include "Interfaces.h"
 #include "Replies.h"
 
+#include "../environment/ProcessEnvironment.h"
+
 namespace quillory::atspi
 {
     namespace
@@ -30,7 +32,12 @@ namespace quillory::atspi
 
         int getLocale (sd_bus_message* call, const Target&, sd_bus_error*)
         {
-            return reply (call, "s", "en");
+            std::uint32_t lctype = 0;
+
+            if (const auto r = sd_bus_message_read (call, "u", &lctype); r < 0)
+                return r;
+
+            return reply (call, "s", localeFromEnvironment (lctype).c_str());
         }
 
         int getApplicationBusAddress (sd_bus_message* call, const Target&, sd_bus_error*)

@@ -1,6 +1,7 @@
 // Each AT-SPI interface of the server called over a private bus as a screen reader calls it,
 // its answers compared with what the module's model says of the same widget.
 
+#include "LocaleVariables.h"
 #include "ServedWindow.h"
 
 #include <quillory_atspi/model/Geometry.h>
@@ -87,12 +88,23 @@ TEST_F (ServedWindow, TheApplicationNamesItsToolkitAndKeepsTheIdItIsGiven)
     EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Application", "AtspiVersion").readStringVariant(), "2.1");
     // The version of the JUCE the module was built with, as JUCE itself gives it.
     EXPECT_EQ ("JUCE v" + juce::String (getProperty (quillory::atspi::rootPath, "Application", "Version").readStringVariant()), juce::SystemStats::getJUCEVersion());
-    EXPECT_EQ (callOn ("root", "Application", "GetLocale", "u", 1u).readString(), "en");
     EXPECT_EQ (callOn ("root", "Application", "GetApplicationBusAddress").readString(), "");
 
     auto set = call (quillory::atspi::rootPath, "org.freedesktop.DBus.Properties", "Set", atspitest::BusClient::with ("ssv", "org.a11y.atspi.Application", "Id", "i", 42));
     EXPECT_FALSE (set.isError()) << set.errorName();
     EXPECT_EQ (getProperty (quillory::atspi::rootPath, "Application", "Id").readVariant<int> ("i"), 42);
+}
+
+TEST_F (ServedWindow, EachLocaleIsTheOneTheEnvironmentGivesItsCategory)
+{
+    const atspitest::LocaleVariables variables ({ { "LANG", "de_DE.UTF-8" }, { "LC_COLLATE", "sv_SE.UTF-8" } });
+    const auto messages = 0u, collate = 1u;
+
+    EXPECT_EQ (callOn ("root", "Application", "GetLocale", "u", messages).readString(), "de_DE.UTF-8");
+    EXPECT_EQ (callOn ("root", "Application", "GetLocale", "u", collate).readString(), "sv_SE.UTF-8");
+
+    for (const auto* object : { "root", "play" })
+        EXPECT_EQ (getProperty (pathOf (object), "Accessible", "Locale").readStringVariant(), "de_DE.UTF-8") << object;
 }
 
 TEST_F (ServedWindow, ExtentsAndPointsAreTheModelsInEveryCoordinateType)

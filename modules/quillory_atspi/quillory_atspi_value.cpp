@@ -1,0 +1,7 @@
+// A compilation unit of the module's own (see quillory_atspi.cpp).
+
+#include <juce_core/juce_core.h>
+
+#if JUCE_LINUX || JUCE_BSD
+    #include "server/ValueInterface.cpp"
+#endif
