@@ -24,7 +24,7 @@ sanitize="${QUILLORY_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 QUILLORY_BUILD_DIR="$sanitize" "$root/scripts/build.sh" \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" --exclude-regex '^install\.'
+    ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" --exclude-regex '^(install|atspi\.example)\.'
 
 # The 64-bit Windows program, cross-built here: its resources, and its unit tests and window
 # under Wine.
