@@ -154,18 +154,18 @@ namespace
         return Area { (int) area[0], (int) area[1], (int) area[2], (int) area[3] };
     }
 
-    /** The primary monitor in the server's pixels, from JUCE's list of displays. */
+    /** The primary monitor in the server's pixels: the whole screen where there is one
+        monitor, else from JUCE's list of displays, whose areas are in the display's own units
+        (the server's pixels over its scale). */
     Area primaryMonitor (Display* display)
     {
         const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* primary = displays.getPrimaryDisplay();
 
-        if (const auto* primary = displays.getPrimaryDisplay())
-        {
-            const auto physical = displays.logicalToPhysical (primary->totalArea, primary);
-            return { physical.getX(), physical.getY(), physical.getWidth(), physical.getHeight() };
-        }
+        if (primary == nullptr || displays.displays.size() == 1)
+            return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) };
 
-        return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) };
+        return { primary->topLeftPhysical.x, primary->topLeftPhysical.y, juce::roundToInt (primary->totalArea.getWidth() * primary->scale), juce::roundToInt (primary->totalArea.getHeight() * primary->scale) };
     }
 
     Area workAreaOfPrimaryMonitor (Display* display)

@@ -301,6 +301,12 @@ TEST_P (DesktopScales, SizeTheWindowAndPutClicksOnTheirControls)
     EXPECT_EQ (window.width, (int) (panelWidth * c.scale));
     EXPECT_EQ (window.height, (int) (panelHeight * c.scale));
 
+    // Placed in the server's pixels, the frame is centred at any scale, a fractional one too.
+    const auto area = testsupport::workAreaOf (display);
+    const auto frame = testsupport::frameOf (display.connection(), mainWindow);
+    EXPECT_NEAR (frame.x + frame.width / 2.0, area.x + area.width / 2.0, 2.0) << "the frame is not centred in the work area";
+    EXPECT_NEAR (frame.y + frame.height / 2.0, area.y + area.height / 2.0, 2.0) << "the frame is not centred in the work area";
+
     // Create without a folder answers with a message box: the click reached Create.
     clickOnScreenAt (window.x + (int) (createButton.x * c.scale), window.y + (int) (createButton.y * c.scale));
     EXPECT_TRUE (waitForApp ([this]
