@@ -140,7 +140,7 @@ namespace testsupport
                     return { "-c", config.string() };
                 }
                 case Kind::xfwm4:
-                    return { "--compositor=off", "--sm-client-disable" };
+                    return { "--sm-client-disable" };
                 case Kind::kwin:
                 case Kind::fluxbox:
                     return {};
