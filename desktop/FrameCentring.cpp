@@ -1,6 +1,6 @@
-// JUCE's own X11 connection is used to run ahead of its first move and to drop the notices of
-// moves made before the window is shown.
-// (The setting is looked at on Linux and BSD alone.)
+// JUCE's own X11 connection (XWindowSystem, declared along with the X headers) is used to run
+// ahead of JUCE's first move and to drop the notices of moves made before the window is shown;
+// the setting is looked at on Linux and BSD alone.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "FrameCentring.h"
