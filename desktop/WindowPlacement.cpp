@@ -52,9 +52,14 @@ namespace WindowPlacement
             return { left, top, right - left, bottom - top };
         }
 
-        /** The area's edges moved in past what the strut reserves where it reaches into the
-            monitor; a reservation that would take the whole monitor is not one of its own. */
-        void leaveOut (const Strut& strut, const Area& monitor, int screenWidth, int screenHeight, int& left, int& top, int& right, int& bottom)
+        struct Edges
+        {
+            int left, top, right, bottom;
+        };
+
+        /** The edges moved in past what the strut reserves where it reaches into the monitor;
+            a reservation that would take the whole monitor is not one of its own. */
+        void leaveOut (const Strut& strut, const Area& monitor, int screenWidth, int screenHeight, Edges& edges)
         {
             const auto rows = [&] (long start, long end)
             {
@@ -66,27 +71,27 @@ namespace WindowPlacement
             };
 
             if (strut.left > monitor.x && strut.left < monitor.right() && rows (strut.leftStartY, strut.leftEndY))
-                left = std::max (left, (int) strut.left);
+                edges.left = std::max (edges.left, (int) strut.left);
 
             if (const auto edge = screenWidth - strut.right; strut.right > 0 && edge < monitor.right() && edge > monitor.x && rows (strut.rightStartY, strut.rightEndY))
-                right = std::min (right, (int) edge);
+                edges.right = std::min (edges.right, (int) edge);
 
             if (strut.top > monitor.y && strut.top < monitor.bottom() && columns (strut.topStartX, strut.topEndX))
-                top = std::max (top, (int) strut.top);
+                edges.top = std::max (edges.top, (int) strut.top);
 
             if (const auto edge = screenHeight - strut.bottom; strut.bottom > 0 && edge < monitor.bottom() && edge > monitor.y && columns (strut.bottomStartX, strut.bottomEndX))
-                bottom = std::min (bottom, (int) edge);
+                edges.bottom = std::min (edges.bottom, (int) edge);
         }
     } // namespace
 
     Area workAreaOn (const Area& monitor, int screenWidth, int screenHeight, const std::vector<Strut>& struts, const std::optional<Area>& desktopWorkArea)
     {
-        auto left = monitor.x, top = monitor.y, right = monitor.right(), bottom = monitor.bottom();
+        Edges edges { monitor.x, monitor.y, monitor.right(), monitor.bottom() };
 
         for (const auto& strut : struts)
-            leaveOut (strut, monitor, screenWidth, screenHeight, left, top, right, bottom);
+            leaveOut (strut, monitor, screenWidth, screenHeight, edges);
 
-        Area area { left, top, right - left, bottom - top };
+        Area area { edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top };
         const auto monitorIsTheScreen = monitor == Area { 0, 0, screenWidth, screenHeight };
 
         if (desktopWorkArea && (struts.empty() || monitorIsTheScreen))
