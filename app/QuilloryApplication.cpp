@@ -2,6 +2,7 @@
 
 #include "DesktopScale.h"
 #include "DialogComponent.h"
+#include "FrameCentring.h"
 #include "NativeWindow.h"
 #include "QuilloryBinaryData.h"
 #include "WindowBackground.h"
@@ -88,8 +89,11 @@ QuilloryApplication::MainWindow::MainWindow (const juce::String& name)
 #endif
 
     NativeWindow::setUtf8Title (*this);
-    NativeWindow::placeClientAreaAtItsBounds (*this);
+
+    // The manager answers while the first picture is drawn.
+    frameCentring.askForTheFrame (*this);
     drawFirstPictureAhead();
+    frameCentring.placeBeforeShowing (*this);
     setVisible (true);
 
     // JUCE moves the window back to the component's bounds the first time it paints it, as
@@ -139,6 +143,12 @@ void QuilloryApplication::MainWindow::centreOnPrimaryDisplay()
         setBounds (display->userArea.withSizeKeepingCentre (width, height));
     else
         centreWithSize (width, height);
+}
+
+void QuilloryApplication::MainWindow::moved()
+{
+    DocumentWindow::moved();
+    frameCentring.windowMoved (*this);
 }
 
 void QuilloryApplication::MainWindow::resized()

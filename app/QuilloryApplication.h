@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogLookAndFeel.h"
+#include "FrameCentring.h"
 #include "SystemSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,11 @@ public:
         */
         void resized() override;
 
+        /** Lets the frame be centred once it is known, under a manager that does not tell it
+            before the window is shown.
+        */
+        void moved() override;
+
         /** Paints the window's background, and lets the server's picture of it go once the
             first paint is done.
         */
@@ -49,6 +55,7 @@ public:
         void centreOnPrimaryDisplay();
         void drawFirstPictureAhead();
 
+        FrameCentring frameCentring;
         bool backgroundToClear = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

@@ -16,12 +16,6 @@ namespace NativeWindow
     */
     void makeDialogOf (juce::Component& dialog, juce::Component& owner);
 
-    /** Makes the window manager put the client area, rather than the frame, where the
-        window's bounds say, as the window is first mapped: the window is moved by the
-        frame's borders, which a manager that offers it tells before then.
-    */
-    void placeClientAreaAtItsBounds (juce::Component& window);
-
     /** The window a dialog of the program's is to stay over: the active one, else the first
         of its windows that is showing; nullptr when none is.
     */

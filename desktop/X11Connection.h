@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace NativeWindow
 {
     /** A connection of our own to the display JUCE uses. Window properties belong to the
@@ -43,5 +45,32 @@ namespace NativeWindow
             return (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
 
         return 0;
+    }
+
+    inline Atom atomNamed (Display* display, const char* name)
+    {
+        return XInternAtom (display, name, False);
+    }
+
+    /** The 32-bit items of a window's property of the type given, or nothing. */
+    inline std::vector<long> longsOf (Display* display, Window window, Atom property, Atom type)
+    {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+
+        if (XGetWindowProperty (display, window, property, 0, 1024, False, type, &actualType, &format, &count, &remaining, &data) == Success
+            && data != nullptr && format == 32)
+        {
+            const auto* items = reinterpret_cast<const long*> (data);
+            values.assign (items, items + count);
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        return values;
     }
 } // namespace NativeWindow

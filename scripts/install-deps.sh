@@ -15,8 +15,9 @@ packages=(
     strace
     # a virtual display, input and screenshots for the window tests
     xvfb xdotool x11-utils imagemagick
-    # the real folder choosers and window managers the window tests drive
-    zenity kdialog plasma-integration openbox i3-wm
+    # the real folder choosers and window managers the window tests drive (xfwm4 and kwin on
+    # a session bus of the test's own)
+    zenity kdialog plasma-integration openbox i3-wm xfwm4 kwin-x11 fluxbox
     # a screen reader's side: the accessibility bus and registry, and the client library
     dbus at-spi2-core python3-pyatspi
     # the screen reader itself, with a voice and a sound server to speak into (a null sink)

@@ -5,6 +5,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -69,27 +73,201 @@ namespace testsupport
                                      "focus_follows_mouse no\n";
     } // namespace
 
+    SessionBus::SessionBus (const std::vector<std::string>& environment)
+    {
+        // The settings are the test's own (a display name, temporary folders), quoted whole.
+        std::string command = "env";
+
+        for (const auto& setting : environment)
+            command += " '" + setting + "'";
+
+        command += " dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null";
+        auto* out = popen (command.c_str(), "r");
+
+        if (out == nullptr)
+            return;
+
+        char line[512] = {};
+
+        if (std::fgets (line, sizeof (line), out) != nullptr)
+            busAddress = std::string (line, std::strcspn (line, "\n"));
+
+        if (std::fgets (line, sizeof (line), out) != nullptr)
+            pid = (pid_t) std::atoi (line);
+
+        pclose (out);
+    }
+
+    SessionBus::~SessionBus()
+    {
+        if (pid > 0)
+            kill (pid, SIGTERM);
+    }
+
+    std::string WindowManager::programOf (Kind kind)
+    {
+        switch (kind)
+        {
+            case Kind::openbox:
+                return "/usr/bin/openbox";
+            case Kind::i3:
+                return "/usr/bin/i3";
+            case Kind::xfwm4:
+                return "/usr/bin/xfwm4";
+            case Kind::kwin:
+                return "/usr/bin/kwin_x11";
+            case Kind::fluxbox:
+                return "/usr/bin/fluxbox";
+        }
+
+        return {};
+    }
+
+    namespace
+    {
+        std::vector<std::string> argumentsOf (WindowManager::Kind kind, const std::string& scratchFolder)
+        {
+            using Kind = WindowManager::Kind;
+
+            switch (kind)
+            {
+                case Kind::openbox:
+                    return { "--sm-disable" };
+                case Kind::i3:
+                {
+                    const auto config = std::filesystem::path (scratchFolder) / "i3.config";
+                    std::ofstream (config) << i3Config;
+                    return { "-c", config.string() };
+                }
+                case Kind::xfwm4:
+                    return { "--sm-client-disable" };
+                case Kind::kwin:
+                case Kind::fluxbox:
+                    return {};
+            }
+
+            return {};
+        }
+
+        /** openbox, xfwm4 and fluxbox tell the work area once they have started whole, some
+            time after they announce themselves; a program started in between finds none (and
+            JUCE then takes no integer scale). */
+        bool givesWorkArea (WindowManager::Kind kind)
+        {
+            return kind == WindowManager::Kind::openbox || kind == WindowManager::Kind::xfwm4 || kind == WindowManager::Kind::fluxbox;
+        }
+
+        /** xfwm4 and kwin keep their settings and talk to the desktop over the session bus. */
+        bool needsSessionBus (WindowManager::Kind kind)
+        {
+            return kind == WindowManager::Kind::xfwm4 || kind == WindowManager::Kind::kwin;
+        }
+    } // namespace
+
     WindowManager::WindowManager (Kind kind, const VirtualDisplay& display, const std::string& scratchFolder)
     {
-        const std::vector<std::string> environment { "DISPLAY=" + display.name(), "HOME=" + scratchFolder, "XDG_CONFIG_HOME=" + scratchFolder };
+        std::vector<std::string> environment { "DISPLAY=" + display.name(), "HOME=" + scratchFolder, "XDG_CONFIG_HOME=" + scratchFolder };
 
-        if (kind == Kind::openbox)
+        if (needsSessionBus (kind))
         {
-            program = std::make_unique<ChildProgram> ("openbox", std::vector<std::string> { "--sm-disable" }, environment);
-        }
-        else
-        {
-            const auto config = std::filesystem::path (scratchFolder) / "i3.config";
-            std::ofstream (config) << i3Config;
-            program = std::make_unique<ChildProgram> ("i3", std::vector<std::string> { "-c", config.string() }, environment);
+            bus = std::make_unique<SessionBus> (environment);
+
+            if (bus->address().empty())
+                return;
+
+            environment.push_back ("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
         }
 
+        // kwin composites with OpenGL, which on a virtual display is the CPU's.
+        if (kind == Kind::kwin)
+            environment.insert (environment.end(), { "KWIN_COMPOSE=N", "QT_QPA_PLATFORM=xcb" });
+
+        program = std::make_unique<ChildProgram> (programOf (kind), argumentsOf (kind, scratchFolder), environment, (std::filesystem::path (scratchFolder) / "window-manager.log").string());
         running = program->started()
                   && waitUntil ([&]
                                 {
-                                    return program->hasEnded() || managerHasTakenOver (display.connection());
+                                    return program->hasEnded()
+                                           || (managerHasTakenOver (display.connection())
+                                               && (! givesWorkArea (kind) || ! longsOf (display.connection(), DefaultRootWindow (display.connection()), "_NET_WORKAREA", XA_CARDINAL).empty()));
                                 })
                   && ! program->hasEnded();
+    }
+
+    WindowManager::~WindowManager() = default;
+
+    BottomDock::BottomDock (XConnection displayToUse, int height)
+        : display (displayToUse)
+    {
+        const auto screen = DefaultScreen (display);
+        const auto width = DisplayWidth (display, screen), screenHeight = DisplayHeight (display, screen);
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, screenHeight - height, (unsigned int) width, (unsigned int) height, 0, 0, 0x202020);
+
+        const auto dockType = atom (display, "_NET_WM_WINDOW_TYPE_DOCK");
+        XChangeProperty (display, window, atom (display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&dockType), 1);
+
+        const long partial[] = { 0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1 };
+        XChangeProperty (display, window, atom (display, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (partial), 12);
+        XChangeProperty (display, window, atom (display, "_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (partial), 4);
+
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    BottomDock::~BottomDock()
+    {
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
+    WindowGeometry frameOf (XConnection display, WindowId window)
+    {
+        const auto root = DefaultRootWindow (display);
+        Window topLevel = window;
+
+        for (;;)
+        {
+            Window rootReturn = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+
+            if (! XQueryTree (display, topLevel, &rootReturn, &parent, &children, &count))
+                break;
+
+            if (children != nullptr)
+                XFree (children);
+
+            if (parent == root || parent == 0)
+                break;
+
+            topLevel = parent;
+        }
+
+        XWindowAttributes attributes {};
+        XGetWindowAttributes (display, topLevel, &attributes);
+        return { attributes.x, attributes.y, attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width };
+    }
+
+    void iconify (XConnection display, WindowId window)
+    {
+        XIconifyWindow (display, window, DefaultScreen (display));
+        XFlush (display);
+    }
+
+    void activate (XConnection display, WindowId window)
+    {
+        sendToRoot (display, window, "_NET_ACTIVE_WINDOW", { 2L, CurrentTime, 0L });
+    }
+
+    void movePointerTo (XConnection display, int x, int y)
+    {
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+        XSync (display, False);
+    }
+
+    bool isViewable (XConnection display, WindowId window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
     }
 
     WindowGeometry workAreaOf (const VirtualDisplay& display)

@@ -9,6 +9,25 @@
 
 namespace testsupport
 {
+    /** A D-Bus daemon with the session bus's configuration, of the test's own; the services it
+        starts get the environment settings given (the display, the home folder). */
+    class SessionBus
+    {
+    public:
+        explicit SessionBus (const std::vector<std::string>& environment);
+        ~SessionBus();
+
+        SessionBus (const SessionBus&) = delete;
+        SessionBus& operator= (const SessionBus&) = delete;
+
+        /** DBUS_SESSION_BUS_ADDRESS's value, or empty if the daemon could not be started. */
+        const std::string& address() const { return busAddress; }
+
+    private:
+        std::string busAddress;
+        pid_t pid = -1;
+    };
+
     /** A real window manager from Debian, run on a virtual display. */
     class WindowManager
     {
@@ -16,18 +35,58 @@ namespace testsupport
         enum class Kind
         {
             openbox,
-            i3
+            i3,
+            xfwm4,
+            kwin,
+            fluxbox
         };
 
-        /** Starts it and waits until it has taken the display; check isRunning(). */
+        /** The manager's program, for example "/usr/bin/openbox". */
+        static std::string programOf (Kind kind);
+
+        /** Starts it, on a session bus of its own where it needs one, and waits until it has
+            taken the display; check isRunning(). */
         WindowManager (Kind kind, const VirtualDisplay& display, const std::string& scratchFolder);
+        ~WindowManager();
 
         bool isRunning() const { return running; }
 
     private:
+        std::unique_ptr<SessionBus> bus;
         std::unique_ptr<ChildProgram> program;
         bool running = false;
     };
+
+    /** A dock of the test's own, as a desktop panel is: a window along the screen's bottom
+        edge that reserves its height there (_NET_WM_STRUT_PARTIAL). */
+    class BottomDock
+    {
+    public:
+        BottomDock (XConnection display, int height);
+        ~BottomDock();
+
+        BottomDock (const BottomDock&) = delete;
+        BottomDock& operator= (const BottomDock&) = delete;
+
+    private:
+        XConnection display;
+        WindowId window = 0;
+    };
+
+    /** The frame a window manager has put round the window (the window's ancestor among the
+        root's children), in root coordinates; the window itself where it has none. */
+    WindowGeometry frameOf (XConnection display, WindowId window);
+
+    /** Asks the window manager to iconify the window (WM_CHANGE_STATE), and to show it again
+        as a task bar does (_NET_ACTIVE_WINDOW). */
+    void iconify (XConnection display, WindowId window);
+    void activate (XConnection display, WindowId window);
+
+    /** Moves the pointer to a place on the screen. */
+    void movePointerTo (XConnection display, int x, int y);
+
+    /** Whether the window is mapped and its ancestors too. */
+    bool isViewable (XConnection display, WindowId window);
 
     /** The desktop's work area (_NET_WORKAREA's first entry), or the whole screen. */
     WindowGeometry workAreaOf (const VirtualDisplay& display);

@@ -205,10 +205,12 @@ TEST_F (OnADesktop, UnderAFloatingManagerItOpensCentredAndItsMessageBoxFloatsOve
 
     const auto area = testsupport::workAreaOf (display);
     const auto window = geometry();
+    const auto frame = testsupport::frameOf (display.connection(), mainWindow);
     EXPECT_EQ (window.width, panelWidth);
     EXPECT_EQ (window.height, panelHeight);
-    EXPECT_EQ (window.x, area.x + (area.width - panelWidth) / 2) << "the client area is not centred in the work area";
-    EXPECT_EQ (window.y, area.y + (area.height - panelHeight) / 2) << "the client area is not centred in the work area";
+    EXPECT_GT (frame.height, window.height) << "openbox put no frame round the window";
+    EXPECT_NEAR (frame.x + frame.width / 2.0, area.x + area.width / 2.0, 2.0) << "the frame is not centred in the work area";
+    EXPECT_NEAR (frame.y + frame.height / 2.0, area.y + area.height / 2.0, 2.0) << "the frame is not centred in the work area";
 
     expectIdle();
     expectMessageBoxFloatingOverTheWindowAndTakingReturn();
@@ -298,6 +300,12 @@ TEST_P (DesktopScales, SizeTheWindowAndPutClicksOnTheirControls)
     const auto window = geometry();
     EXPECT_EQ (window.width, (int) (panelWidth * c.scale));
     EXPECT_EQ (window.height, (int) (panelHeight * c.scale));
+
+    // Placed in the server's pixels, the frame is centred at any scale, a fractional one too.
+    const auto area = testsupport::workAreaOf (display);
+    const auto frame = testsupport::frameOf (display.connection(), mainWindow);
+    EXPECT_NEAR (frame.x + frame.width / 2.0, area.x + area.width / 2.0, 2.0) << "the frame is not centred in the work area";
+    EXPECT_NEAR (frame.y + frame.height / 2.0, area.y + area.height / 2.0, 2.0) << "the frame is not centred in the work area";
 
     // Create without a folder answers with a message box: the click reached Create.
     clickOnScreenAt (window.x + (int) (createButton.x * c.scale), window.y + (int) (createButton.y * c.scale));
