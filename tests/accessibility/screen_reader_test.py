@@ -243,22 +243,7 @@ class ScreenReaderTest(unittest.TestCase):
         return wait_until(self.application, timeout, self.pump)
 
     def find(self, root, role, name):
-        """The first object below root with that role and name, depth first."""
-        for index in range(root.childCount):
-            child = root.getChildAtIndex(index)
-
-            if child is None:
-                continue
-
-            if child.getRole() == role and child.name == name:
-                return child
-
-            found = self.find(child, role, name)
-
-            if found is not None:
-                return found
-
-        return None
+        return accessibility_desktop.find_below(root, role, name)
 
     def descendants(self, root):
         for index in range(root.childCount):

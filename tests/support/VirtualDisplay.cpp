@@ -361,6 +361,31 @@ namespace testsupport
         return pixels;
     }
 
+    WindowPixels readPicture (const std::string& path, int width)
+    {
+        WindowPixels picture;
+        const auto command = "convert '" + path + "' -depth 8 rgb:- 2>/dev/null";
+        auto* pipe = popen (command.c_str(), "r");
+
+        if (pipe == nullptr || width <= 0)
+            return picture;
+
+        std::vector<unsigned char> bytes;
+        unsigned char buffer[65536];
+
+        for (size_t n; (n = fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
+            bytes.insert (bytes.end(), buffer, buffer + n);
+
+        pclose (pipe);
+        picture.width = width;
+        picture.height = (int) (bytes.size() / 3 / (size_t) width);
+
+        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+            picture.rgb.push_back ((unsigned int) (bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
+
+        return picture;
+    }
+
     WindowId waitForSettledWindow (XConnection display, const std::string& title)
     {
         WindowId candidate = 0;

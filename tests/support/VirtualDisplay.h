@@ -79,6 +79,9 @@ namespace testsupport
 
     WindowPixels captureWindow (XConnection display, WindowId window);
 
+    /** A picture file's pixels, read with ImageMagick, as rows of the given width. */
+    WindowPixels readPicture (const std::string& path, int width);
+
     /** Waits until exactly one mapped top-level window has the title and shows a painted
         picture (not all black) that is the same at two looks in a row; returns it, or 0.
 

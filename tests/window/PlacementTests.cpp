@@ -44,30 +44,10 @@ namespace
         return content.str();
     }
 
-    /** The panel as it has always looked, read with ImageMagick as 0xRRGGBB pixels. */
+    /** The panel as it has always looked. */
     testsupport::WindowPixels goldenPanel()
     {
-        testsupport::WindowPixels picture;
-        const auto command = std::string ("convert '") + QUILLORY_MOUSE_RUN_GOLDEN + "' -depth 8 rgb:- 2>/dev/null";
-        auto* pipe = popen (command.c_str(), "r");
-
-        if (pipe == nullptr)
-            return picture;
-
-        std::vector<unsigned char> bytes;
-        unsigned char buffer[65536];
-
-        for (size_t n; (n = fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
-            bytes.insert (bytes.end(), buffer, buffer + n);
-
-        pclose (pipe);
-        picture.width = panelWidth;
-        picture.height = (int) (bytes.size() / 3 / panelWidth);
-
-        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-            picture.rgb.push_back ((unsigned int) (bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
-
-        return picture;
+        return testsupport::readPicture (QUILLORY_MOUSE_RUN_GOLDEN, panelWidth);
     }
 
     /** Whether two colours are the same but for a shade or two in any channel: JUCE's

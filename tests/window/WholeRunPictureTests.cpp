@@ -16,32 +16,6 @@ namespace wholerun
     {
         const fs::path mouseRunGolden = QUILLORY_MOUSE_RUN_GOLDEN;
 
-        /** A picture as 0xRRGGBB pixels, read with ImageMagick. */
-        testsupport::WindowPixels readPicture (const fs::path& png)
-        {
-            testsupport::WindowPixels picture;
-            const auto command = "convert '" + png.string() + "' -depth 8 rgb:- 2>/dev/null";
-            auto* pipe = popen (command.c_str(), "r");
-
-            if (pipe == nullptr)
-                return picture;
-
-            std::vector<unsigned char> bytes;
-            unsigned char buffer[65536];
-
-            for (size_t n; (n = fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
-                bytes.insert (bytes.end(), buffer, buffer + n);
-
-            pclose (pipe);
-            picture.width = 600;
-            picture.height = (int) (bytes.size() / 3 / 600);
-
-            for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-                picture.rgb.push_back ((unsigned int) (bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
-
-            return picture;
-        }
-
         void writePicture (const testsupport::WindowPixels& picture, const fs::path& png)
         {
             const auto command = "convert -size " + std::to_string (picture.width) + "x" + std::to_string (picture.height)
@@ -185,7 +159,7 @@ namespace wholerun
         if (std::getenv ("QUILLORY_WRITE_GOLDEN") != nullptr)
             writePicture (pixels, mouseRunGolden);
 
-        const auto golden = readPicture (mouseRunGolden);
+        const auto golden = testsupport::readPicture (mouseRunGolden.string(), 600);
         EXPECT_TRUE (pixels == golden) << "the panel differs from " << mouseRunGolden << ": " << differenceBounds (golden, pixels);
         closeAppExpectingStatusZero();
     }

@@ -91,6 +91,25 @@ def accessibility_bus_address():
                           capture_output=True, text=True, check=True).stdout.strip()
 
 
+def find_below(root, role, name):
+    """The first object below root with that role and name, depth first, or None."""
+    for index in range(root.childCount):
+        child = root.getChildAtIndex(index)
+
+        if child is None:
+            continue
+
+        if child.getRole() == role and child.name == name:
+            return child
+
+        found = find_below(child, role, name)
+
+        if found is not None:
+            return found
+
+    return None
+
+
 class Desktop:
     """A virtual display, with the accessibility bus and its registry on the session bus.
 

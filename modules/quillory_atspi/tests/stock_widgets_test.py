@@ -22,6 +22,7 @@ from gi.repository import GLib  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessibility_desktop import Desktop, NamedBusDesktop, accessibility_bus_address, call_on_bus, stop_process, wait_until  # noqa: E402
+import accessibility_desktop  # noqa: E402
 
 PROGRAM = ""
 XEMBED_CLIENT = ""
@@ -93,22 +94,7 @@ class StockWidgetsTest(unittest.TestCase):
         return app
 
     def find(self, root, role, name):
-        """The first object below root with that role and name, depth first."""
-        for index in range(root.childCount):
-            child = root.getChildAtIndex(index)
-
-            if child is None:
-                continue
-
-            if child.getRole() == role and child.name == name:
-                return child
-
-            found = self.find(child, role, name)
-
-            if found is not None:
-                return found
-
-        return None
+        return accessibility_desktop.find_below(root, role, name)
 
     def press(self, accessible):
         action = accessible.queryAction()
