@@ -47,6 +47,24 @@ namespace quillory::atspi
         return actions;
     }
 
+    bool invokeForClient (juce::AccessibilityHandler& handler, juce::AccessibilityActionType type)
+    {
+        if (isKeptFromInputByModal (handler.getComponent()))
+            return false;
+
+        juce::Component::SafePointer<juce::Component> component (&handler.getComponent());
+
+        juce::MessageManager::callAsync ([component, type]
+                                         {
+                                             if (component == nullptr || isKeptFromInputByModal (*component))
+                                                 return;
+
+                                             if (auto* target = component->getAccessibilityHandler())
+                                                 target->getActions().invoke (type);
+                                         });
+        return true;
+    }
+
     bool hasNumericValue (const juce::AccessibilityHandler& handler)
     {
         auto* value = handler.getValueInterface();

@@ -172,6 +172,17 @@ namespace quillory::atspi
     */
     bool isBlockedOnlyByInlineModal (const juce::Component& component);
 
+    /** Whether a modal window (a message box) keeps the component from input, as it keeps
+        the mouse and keys from it. An inline modal component does not.
+    */
+    bool isKeptFromInputByModal (const juce::Component& component);
+
+    /** Does an action for a client once the call that asked for it has returned, so that a
+        message box the action opens never holds the client up. False, and nothing done, for
+        a control a modal window keeps from input, then or when the action's turn comes.
+    */
+    bool invokeForClient (juce::AccessibilityHandler& handler, juce::AccessibilityActionType type);
+
     /** The children a client is given: JUCE's (the parent's focus order), except that a
         control blocked by an inline modal component stays listed, and that a child below an
         ignored focus container (a slider's value box, holding its editor) is listed under

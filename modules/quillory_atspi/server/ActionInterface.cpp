@@ -77,18 +77,7 @@ namespace quillory::atspi
             if (! action.has_value())
                 return result;
 
-            // The client has its answer before the action runs, so that a message box the
-            // action opens never holds up the client.
-            juce::Component::SafePointer<juce::Component> component (&target.handler->getComponent());
-
-            juce::MessageManager::callAsync ([component, type = action->type]
-                                             {
-                                                 if (component != nullptr)
-                                                     if (auto* handler = component->getAccessibilityHandler())
-                                                         handler->getActions().invoke (type);
-                                             });
-
-            return reply (call, "b", 1);
+            return reply (call, "b", invokeForClient (*target.handler, action->type) ? 1 : 0);
         }
     } // namespace
 
