@@ -13,6 +13,8 @@
 #include "ScreenReaderText.h"
 #include "WebAddresses.h"
 
+#include <optional>
+
 namespace
 {
     /** The slider's value box, the one label among its children. */
@@ -23,6 +25,30 @@ namespace
                 return label;
 
         return nullptr;
+    }
+
+    /** The value a paging or end key moves the selector to, as a desktop's spin button moves:
+        Page Up and Page Down by ten steps, Home and End to the ends of its range.
+    */
+    std::optional<double> valueAfterPagingKey (const juce::Slider& slider, const juce::KeyPress& key)
+    {
+        constexpr double pageSteps = 10.0;
+        const auto range = slider.getRange();
+        const auto page = pageSteps * slider.getInterval();
+
+        if (key.isKeyCode (juce::KeyPress::pageUpKey))
+            return juce::jmin (slider.getValue() + page, range.getEnd());
+
+        if (key.isKeyCode (juce::KeyPress::pageDownKey))
+            return juce::jmax (slider.getValue() - page, range.getStart());
+
+        if (key.isKeyCode (juce::KeyPress::homeKey))
+            return range.getStart();
+
+        if (key.isKeyCode (juce::KeyPress::endKey))
+            return range.getEnd();
+
+        return std::nullopt;
     }
 } // namespace
 
@@ -214,10 +240,20 @@ bool DialogComponent::keyPressed (const juce::KeyPress& key)
         }
     }
 
+    const auto selectorHasTheKey = control == sliderStartKey.get() && getCurrentlyFocusedComponent() == sliderStartKey.get();
+
+    if (selectorHasTheKey)
+    {
+        if (const auto value = valueAfterPagingKey (*sliderStartKey, key))
+        {
+            sliderStartKey->setValue (*value, juce::sendNotificationSync);
+            return true;
+        }
+    }
+
     const auto typed = key.getTextCharacter();
 
-    if (control == sliderStartKey.get() && getCurrentlyFocusedComponent() == sliderStartKey.get()
-        && (juce::CharacterFunctions::isDigit (typed) || typed == '-' || typed == '.'))
+    if (selectorHasTheKey && (juce::CharacterFunctions::isDigit (typed) || typed == '-' || typed == '.'))
     {
         startTypingIntoStartKeyBox (typed);
         return true;

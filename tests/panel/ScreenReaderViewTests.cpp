@@ -405,3 +405,54 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
 }
 
 INSTANTIATE_TEST_SUITE_P (Panel, TypingANote, testing::ValuesIn (typedNoteCases));
+
+namespace
+{
+    struct PagingKeyCase
+    {
+        const char* description;
+        double startValue;
+        int keyCode;
+        double valueAfter;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const PagingKeyCase& c) { return out << c.description; }
+
+    class PagingTheSelector : public PanelInWindow, public testing::WithParamInterface<PagingKeyCase>
+    {
+    };
+
+    const PagingKeyCase pagingKeyCases[] = {
+        { "Page Up steps up by ten", 60.0, juce::KeyPress::pageUpKey, 70.0 },
+        { "Page Down steps down by ten", 60.0, juce::KeyPress::pageDownKey, 50.0 },
+        { "Page Up stops at the top", 121.0, juce::KeyPress::pageUpKey, 127.0 },
+        { "Page Down stops at the bottom", 4.0, juce::KeyPress::pageDownKey, 0.0 },
+        { "Home goes to the bottom", 60.0, juce::KeyPress::homeKey, 0.0 },
+        { "End goes to the top", 60.0, juce::KeyPress::endKey, 127.0 },
+    };
+} // namespace
+
+TEST_P (PagingTheSelector, MovesItsValueAsASpinButtonDoesAndTellsTheNewValueOnce)
+{
+    auto& slider = childOf<juce::Slider> (panel, "sliderStartKey");
+    const auto selector = tree.idOf (handlerOf ("sliderStartKey"));
+    slider.setValue (GetParam().startValue);
+    slider.grabKeyboardFocus();
+    runMessageLoop (20);
+    takeSignals();
+
+    window.getPeer()->handleKeyPress (juce::KeyPress (GetParam().keyCode));
+    runMessageLoop (20);
+    EXPECT_EQ (slider.getValue(), GetParam().valueAfter);
+
+    std::vector<double> valuesTold;
+
+    for (const auto& e : takeSignals())
+        if (e.source == selector && juce::String (e.member) == "PropertyChange" && e.detail == "accessible-value")
+            valuesTold.push_back (std::get<double> (e.data));
+
+    EXPECT_EQ (valuesTold, std::vector<double> { GetParam().valueAfter });
+    EXPECT_EQ (panel.getFocusedControl(), &slider);
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, PagingTheSelector, testing::ValuesIn (pagingKeyCases));
