@@ -152,8 +152,14 @@ namespace quillory::atspi
     */
     juce::String descriptionOf (const juce::AccessibilityHandler& handler);
 
-    /** The text the Text interface gives: an editor's text, or the text a label shows. */
+    /** The text the Text interface gives: an editor's text, the text a label shows (a message
+        box's message without the box's title), a button's or a link's label, or a spin
+        button's value.
+    */
     juce::String textOf (const juce::AccessibilityHandler& handler);
+
+    /** Whether it is a button or a link, whose Text is the label it shows. */
+    bool showsLabelText (const juce::AccessibilityHandler& handler);
 
     /** Whether the handler's value is a number in a range, given through the Value interface. */
     bool hasNumericValue (const juce::AccessibilityHandler& handler);
