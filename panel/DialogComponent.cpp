@@ -88,6 +88,7 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     textCopyright = PanelControls::addPaintedLineText (*this, "textCopyright", TRANS (PanelTexts::copyrightNotice), PanelLayout::copyrightNotice);
 
     setUpKeyboardUse();
+    setUpAccessKeys();
     setUpReadingOrder();
 
     // Decoded once and held by the panel alone: JUCE's image cache would check it every two
@@ -175,6 +176,19 @@ void DialogComponent::setUpKeyboardUse()
     }
 }
 
+void DialogComponent::setUpAccessKeys()
+{
+    const auto alt = [] (char letter)
+    {
+        return juce::KeyPress (letter, juce::ModifierKeys::altModifier, 0);
+    };
+
+    accessKeys.add (*btnBrowse, { alt ('b') }, "<Alt>b");
+    accessKeys.add (*btnCreate, { alt ('c') }, "<Alt>c");
+    accessKeys.add (*btnLicense, { alt ('l') }, "<Alt>l");
+    accessKeys.add (*btnHelp, { alt ('h'), juce::KeyPress (juce::KeyPress::F1Key) }, "<Alt>h;;F1");
+}
+
 void DialogComponent::giveStartKeyTheScreenReaderFocus()
 {
     // The box is still modal while its editor hides, and JUCE gives a control that a modal
@@ -219,6 +233,12 @@ void DialogComponent::showFocusOutline (bool shouldBeShown)
 
 bool DialogComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (auto* button = accessKeys.buttonFor (key))
+    {
+        button->triggerClick();
+        return true;
+    }
+
     // Tab and Shift+Tab are left to JUCE, which moves the focus along the traverser's order.
     if (key.isKeyCode (juce::KeyPress::tabKey))
     {

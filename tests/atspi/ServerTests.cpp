@@ -212,6 +212,17 @@ TEST_F (ServedWindow, NoActionIsDoneBehindAModalWindowButBesideAnInlineEditorItI
     valueBox->hideEditor (true);
 }
 
+TEST_F (ServedWindow, TheKeysAnApplicationGivesAControlAreItsClicksKeyBinding)
+{
+    play.getProperties().set (quillory::atspi::keyBindingProperty, "<Alt>p;;F5");
+    loop.getProperties().set (quillory::atspi::keyBindingProperty, "<Alt>l");
+
+    EXPECT_EQ (callOn ("play", "Action", "GetKeyBinding", "i", 0).readString(), "<Alt>p;;F5");
+    EXPECT_EQ (callOn ("loop", "Action", "GetKeyBinding", "i", 0).readString(), "<Alt>l");
+    EXPECT_EQ (callOn ("loop", "Action", "GetKeyBinding", "i", 1).readString(), "") << "the keys are the click's, not the toggle's";
+    EXPECT_TRUE (callOn ("loop", "Action", "GetKeyBinding", "i", 2).isError());
+}
+
 TEST_F (ServedWindow, AValueIsReadAndSetWithinItsRange)
 {
     EXPECT_EQ (getProperty (pathOf ("transpose"), "Value", "MinimumValue").readVariant<double> ("d"), -12.0);

@@ -158,6 +158,15 @@ namespace quillory::atspi
     */
     juce::String textOf (const juce::AccessibilityHandler& handler);
 
+    /** The component property in which an application gives a control's keys, as AT-SPI
+        writes a key binding: "<Alt>b" for an access key, "<Alt>h;;F1" for an access key
+        and a shortcut.
+    */
+    constexpr const char* keyBindingProperty = "accessibleKeyBinding";
+
+    /** The keys that press the control, as its application gives them, or an empty text. */
+    juce::String keyBindingOf (const juce::AccessibilityHandler& handler);
+
     /** Whether it is a button or a link, whose Text is the label it shows. */
     bool showsLabelText (const juce::AccessibilityHandler& handler);
 

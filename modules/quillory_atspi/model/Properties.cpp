@@ -53,6 +53,11 @@ namespace quillory::atspi
         return {};
     }
 
+    juce::String keyBindingOf (const juce::AccessibilityHandler& handler)
+    {
+        return handler.getComponent().getProperties()[keyBindingProperty].toString();
+    }
+
     juce::String descriptionOf (const juce::AccessibilityHandler& handler)
     {
         return roleOf (handler) == Role::alert ? juce::String() : handler.getDescription();
