@@ -13,6 +13,8 @@
 #include "ScreenReaderText.h"
 #include "WebAddresses.h"
 
+#include <optional>
+
 namespace
 {
     /** The slider's value box, the one label among its children. */
@@ -23,6 +25,30 @@ namespace
                 return label;
 
         return nullptr;
+    }
+
+    /** The value a paging or end key moves the selector to, as a desktop's spin button moves:
+        Page Up and Page Down by ten steps, Home and End to the ends of its range.
+    */
+    std::optional<double> valueAfterPagingKey (const juce::Slider& slider, const juce::KeyPress& key)
+    {
+        constexpr double pageSteps = 10.0;
+        const auto range = slider.getRange();
+        const auto page = pageSteps * slider.getInterval();
+
+        if (key.isKeyCode (juce::KeyPress::pageUpKey))
+            return juce::jmin (slider.getValue() + page, range.getEnd());
+
+        if (key.isKeyCode (juce::KeyPress::pageDownKey))
+            return juce::jmax (slider.getValue() - page, range.getStart());
+
+        if (key.isKeyCode (juce::KeyPress::homeKey))
+            return range.getStart();
+
+        if (key.isKeyCode (juce::KeyPress::endKey))
+            return range.getEnd();
+
+        return std::nullopt;
     }
 } // namespace
 
@@ -62,6 +88,7 @@ DialogComponent::DialogComponent (PanelDesktop desktopToUse)
     textCopyright = PanelControls::addPaintedLineText (*this, "textCopyright", TRANS (PanelTexts::copyrightNotice), PanelLayout::copyrightNotice);
 
     setUpKeyboardUse();
+    setUpAccessKeys();
     setUpReadingOrder();
 
     // Decoded once and held by the panel alone: JUCE's image cache would check it every two
@@ -149,6 +176,19 @@ void DialogComponent::setUpKeyboardUse()
     }
 }
 
+void DialogComponent::setUpAccessKeys()
+{
+    const auto alt = [] (char letter)
+    {
+        return juce::KeyPress (letter, juce::ModifierKeys::altModifier, 0);
+    };
+
+    accessKeys.add (*btnBrowse, { alt ('b') }, "<Alt>b");
+    accessKeys.add (*btnCreate, { alt ('c') }, "<Alt>c");
+    accessKeys.add (*btnLicense, { alt ('l') }, "<Alt>l");
+    accessKeys.add (*btnHelp, { alt ('h'), juce::KeyPress (juce::KeyPress::F1Key) }, "<Alt>h;;F1");
+}
+
 void DialogComponent::giveStartKeyTheScreenReaderFocus()
 {
     // The box is still modal while its editor hides, and JUCE gives a control that a modal
@@ -193,6 +233,12 @@ void DialogComponent::showFocusOutline (bool shouldBeShown)
 
 bool DialogComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (auto* button = accessKeys.buttonFor (key))
+    {
+        button->triggerClick();
+        return true;
+    }
+
     // Tab and Shift+Tab are left to JUCE, which moves the focus along the traverser's order.
     if (key.isKeyCode (juce::KeyPress::tabKey))
     {
@@ -214,10 +260,20 @@ bool DialogComponent::keyPressed (const juce::KeyPress& key)
         }
     }
 
+    const auto selectorHasTheKey = control == sliderStartKey.get() && getCurrentlyFocusedComponent() == sliderStartKey.get();
+
+    if (selectorHasTheKey)
+    {
+        if (const auto value = valueAfterPagingKey (*sliderStartKey, key))
+        {
+            sliderStartKey->setValue (*value, juce::sendNotificationSync);
+            return true;
+        }
+    }
+
     const auto typed = key.getTextCharacter();
 
-    if (control == sliderStartKey.get() && getCurrentlyFocusedComponent() == sliderStartKey.get()
-        && (juce::CharacterFunctions::isDigit (typed) || typed == '-' || typed == '.'))
+    if (selectorHasTheKey && (juce::CharacterFunctions::isDigit (typed) || typed == '-' || typed == '.'))
     {
         startTypingIntoStartKeyBox (typed);
         return true;

@@ -1,6 +1,7 @@
 // The generator panel, the main window's one component: its controls, actions and painting.
 #pragma once
 
+#include "AccessKeys.h"
 #include "PanelDesktop.h"
 #include "PanelTexts.h"
 #include "Tooltips.h"
@@ -48,6 +49,7 @@ private:
     void openLicencePage();
 
     void setUpKeyboardUse();
+    void setUpAccessKeys();
     void setUpReadingOrder();
     void showFocusOutline (bool shouldBeShown);
     void startTypingIntoStartKeyBox (juce::juce_wchar firstCharacter);
@@ -72,6 +74,7 @@ private:
     juce::Image logoImage;
 
     Tooltips tooltips { *this };
+    AccessKeys accessKeys;
     PanelDesktop desktop;
 
     /** Set while a button's action runs, so that no other starts inside it. */

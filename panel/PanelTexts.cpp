@@ -37,7 +37,6 @@ namespace PanelTexts
 
     const char* const startKeyName = "Note number for first sample";
     const char* const startKeyTooltip = "Middle C is 60";
-    const char* const folderName = "Folder";
     const char* const downloadLink = "Download Decent Sampler";
     const char* const homePageName = "Kelvaro home page";
 

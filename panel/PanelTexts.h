@@ -35,9 +35,6 @@ namespace PanelTexts
     extern const char* const startKeyName;
     extern const char* const startKeyTooltip;
 
-    /** The name a screen reader gives the folder label, whose value is the path. */
-    extern const char* const folderName;
-
     extern const char* const downloadLink;
 
     /** What the home-page link's name adds to the promotional line it lies over. */

@@ -1,8 +1,6 @@
 // The folder label and the painted lines as screen readers meet them: labels with a text value.
 #include "ScreenReaderText.h"
 
-#include "PanelTexts.h"
-
 namespace
 {
     /** A text a screen reader may read but not change, asked for afresh at every reading. */
@@ -34,7 +32,6 @@ namespace
 FolderLabel::FolderLabel()
     : juce::Label ("labelFolder")
 {
-    setTitle (TRANS (PanelTexts::folderName));
 }
 
 std::unique_ptr<juce::AccessibilityHandler> FolderLabel::createAccessibilityHandler()

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-/** The folder label, which a screen reader names "Folder" and reads the path as its value
-    (a plain label offers its text as its name).
+/** The folder label, which a screen reader reads as the text it shows, "(No folder defined)"
+    or the path, given as its value and told whenever it changes.
 */
 class FolderLabel : public juce::Label
 {

@@ -297,7 +297,7 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         controls = [(o.getRole(), o.name) for o in self.descendants(frame) if o.getRole() != p.ROLE_PANEL]
         self.assertEqual(controls, [(p.ROLE_LABEL, "Quillory"),
                                     (p.ROLE_PUSH_BUTTON, "Browse"),
-                                    (p.ROLE_LABEL, "Folder"),
+                                    (p.ROLE_LABEL, "(No folder defined)"),
                                     (p.ROLE_SPIN_BUTTON, "Note number for first sample"),
                                     (p.ROLE_LABEL, "Note number for first sample"),
                                     (p.ROLE_PUSH_BUTTON, "Create"),
@@ -310,7 +310,7 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         browse = self.find(frame, p.ROLE_PUSH_BUTTON, "Browse")
         create = self.find(frame, p.ROLE_PUSH_BUTTON, "Create")
         selector = self.find(frame, p.ROLE_SPIN_BUTTON, "Note number for first sample")
-        folder = self.find(frame, p.ROLE_LABEL, "Folder")
+        folder = self.find(frame, p.ROLE_LABEL, "(No folder defined)")
         home = self.find(frame, p.ROLE_LINK, PROMOTIONAL_LINE + ", Kelvaro home page")
 
         # Descriptions, the selector's range and value, the folder's text, the states.
@@ -380,8 +380,8 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         self.program.answer_chooser_with(samples)
         self.press(browse)
         self.assertTrue(wait_until(lambda: folder.queryText().getText(0, -1) == samples, 15, self.pump), "the label did not read the chosen folder")
-        self.assertEqual(folder.name, "Folder")
-        self.assertTrue(wait_until(lambda: self.saw_event("object:text-changed:insert", "label", "Folder"), 5, self.pump))
+        self.assertEqual(folder.name, samples)
+        self.assertTrue(wait_until(lambda: self.saw_event("object:text-changed:insert", "label", samples), 5, self.pump))
 
         # The note, set from outside: clamped and snapped as a typed one, then 36.
         value.currentValue = 200.4

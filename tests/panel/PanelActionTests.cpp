@@ -3,6 +3,8 @@
 #include "PresetTemplate.h"
 #include "WebAddresses.h"
 
+#include <quillory_atspi/model/Mapping.h>
+
 #include <gtest/gtest.h>
 
 using paneltest::childOf;
@@ -317,4 +319,107 @@ TEST_F (PanelActions, AClickQueuedWhileAnActionRunsIsDroppedNotRunInsideIt)
     click (*panelWithQueuedClicks, "btnCreate");
     ASSERT_EQ (fake.generatorCalls.size(), 1u);
     EXPECT_EQ (fake.generatorCalls[0].folder, someFolder);
+}
+
+namespace
+{
+    struct AccessKeyCase
+    {
+        const char* description;
+        juce::KeyPress key;
+        const char* buttonName;
+        const char* keyBinding; // what a screen reader is told of the button's keys
+    };
+
+    std::ostream& operator<< (std::ostream& out, const AccessKeyCase& c) { return out << c.description; }
+
+    /** The panel in a window of its own, so that its controls have accessibility handlers. */
+    class PanelOnDesktop : public PanelActions
+    {
+    protected:
+        void SetUp() override { panel.addToDesktop (0); }
+        void TearDown() override { panel.removeFromDesktop(); }
+    };
+
+    class AccessKey : public PanelOnDesktop, public testing::WithParamInterface<AccessKeyCase>
+    {
+    protected:
+        /** What the desktop has been asked for, one count of each kind. */
+        std::vector<int> askedFor() const
+        {
+            return { fake.chooserRuns, (int) fake.messages.size(), fake.pagesOpened.size(), (int) fake.generatorCalls.size() };
+        }
+    };
+
+    /** Runs the message loop until the condition holds or a generous deadline passes. */
+    template <typename Condition>
+    bool runLoopUntil (Condition condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+
+        while (! condition() && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return condition();
+    }
+
+    juce::KeyPress alt (char letter) { return juce::KeyPress (letter, juce::ModifierKeys::altModifier, 0); }
+
+    const AccessKeyCase accessKeyCases[] = {
+        { "Alt+B browses", alt ('b'), "btnBrowse", "<Alt>b" },
+        { "Alt+C creates", alt ('c'), "btnCreate", "<Alt>c" },
+        { "Alt+L opens the licence", alt ('l'), "btnLicense", "<Alt>l" },
+        { "Alt+H shows help", alt ('h'), "btnHelp", "<Alt>h;;F1" },
+        { "F1 shows help", juce::KeyPress (juce::KeyPress::F1Key), "btnHelp", "<Alt>h;;F1" },
+    };
+} // namespace
+
+TEST_P (AccessKey, PressesItsButtonAsAClickDoesAndIsToldToScreenReaders)
+{
+    const auto& c = GetParam();
+    auto& button = childOf<juce::Button> (panel, c.buttonName);
+    const auto textBefore = button.getButtonText();
+    const auto tooltipBefore = button.getTooltip();
+
+    // What a click does, as the measure of what the key is to do.
+    childOf<juce::Button> (panel, c.buttonName).triggerClick();
+    ASSERT_TRUE (runLoopUntil ([this]
+                               {
+                                   return askedFor() != std::vector<int> { 0, 0, 0, 0 };
+                               }));
+    const auto byClick = askedFor();
+    auto byKey = byClick;
+
+    EXPECT_TRUE (panel.keyPressed (c.key));
+    EXPECT_TRUE (runLoopUntil ([&]
+                               {
+                                   byKey = askedFor();
+                                   return byKey != byClick;
+                               }));
+
+    for (size_t i = 0; i < byKey.size(); ++i)
+        EXPECT_EQ (byKey[i], 2 * byClick[i]) << "the key did not do what a click does";
+
+    auto* handler = button.getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (quillory::atspi::keyBindingOf (*handler), c.keyBinding);
+    EXPECT_EQ (button.getButtonText(), textBefore) << "the button's text changed";
+    EXPECT_EQ (button.getTooltip(), tooltipBefore) << "the button's tooltip changed";
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, AccessKey, testing::ValuesIn (accessKeyCases));
+
+TEST_F (PanelOnDesktop, TheOtherControlsHaveNoAccessKeyAndALetterAloneIsNoAccessKey)
+{
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('b', {}, 'b')));
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('b', juce::ModifierKeys::ctrlModifier, 0)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (fake.chooserRuns, 0);
+
+    for (const auto* name : { "sliderStartKey", "Download Decent Sampler", "" })
+    {
+        auto* handler = childOf<juce::Component> (panel, name).getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr) << "'" << name << "'";
+        EXPECT_EQ (quillory::atspi::keyBindingOf (*handler), "") << "'" << name << "'";
+    }
 }

@@ -120,15 +120,15 @@ namespace
     const auto promotionalText = juce::String::fromUTF8 ("Try Tessaly\xc2\xae - the plugin host built for your sounds");
 
     const ControlCase controlCases[] = {
-        { "btnBrowse", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
-        { "sliderStartKey", Role::spinButton, componentInterface | valueInterface, true, {} },
+        { "btnBrowse", Role::pushButton, actionInterface | componentInterface | textInterface, true, { "click" } },
+        { "sliderStartKey", Role::spinButton, componentInterface | textInterface | valueInterface, true, {} },
         { "labelStartKey", Role::label, componentInterface | textInterface, false, {} },
-        { "btnCreate", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
-        { "", Role::link, actionInterface | componentInterface, true, { "click" } },
-        { "btnHelp", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
-        { "Download Decent Sampler", Role::link, actionInterface | componentInterface, true, { "click" } },
+        { "btnCreate", Role::pushButton, actionInterface | componentInterface | textInterface, true, { "click" } },
+        { "", Role::link, actionInterface | componentInterface | textInterface, true, { "click" } },
+        { "btnHelp", Role::pushButton, actionInterface | componentInterface | textInterface, true, { "click" } },
+        { "Download Decent Sampler", Role::link, actionInterface | componentInterface | textInterface, true, { "click" } },
         { "labelFolder", Role::label, componentInterface | textInterface, false, {} },
-        { "btnLicense", Role::pushButton, actionInterface | componentInterface, true, { "click" } },
+        { "btnLicense", Role::pushButton, actionInterface | componentInterface | textInterface, true, { "click" } },
         { "textHeading", Role::label, componentInterface | textInterface, false, {} },
         { "textCopyright", Role::label, componentInterface | textInterface, false, {} },
     };
@@ -185,7 +185,8 @@ TEST_F (PanelInWindow, TheWindowIsAFrameAndAMessageBoxAnAlertBothListedByTheAppl
     EXPECT_EQ (tree.handlerOf (windows[1]), alertHandler);
     EXPECT_EQ (tree.parentOf (windows[1]), quillory::atspi::applicationId);
 
-    // The alert's message is read from its label; its button is pressed by "click".
+    // The alert's message is read from its label, without the title its name already gives;
+    // its button is pressed by "click".
     juce::StringArray texts, buttons;
 
     for (auto child : tree.childrenOf (windows[1]))
@@ -198,7 +199,7 @@ TEST_F (PanelInWindow, TheWindowIsAFrameAndAMessageBoxAnAlertBothListedByTheAppl
             buttons.add (nameOf (handler));
     }
 
-    EXPECT_EQ (texts, juce::StringArray ("Quillory. Please browse to a folder containing audio files"));
+    EXPECT_EQ (texts, juce::StringArray ("Please browse to a folder containing audio files"));
     EXPECT_EQ (buttons, juce::StringArray ("OK"));
 }
 
@@ -220,7 +221,7 @@ TEST_F (PanelInWindow, TheFrameHoldsThePanelWhoseControlsComeInReadingOrder)
         EXPECT_EQ (tree.indexInParent (control), names.size() - 1);
     }
 
-    juce::StringArray expected ({ "Quillory", "Browse", "Folder", "Note number for first sample", "Note number for first sample", "Create", "Download Decent Sampler", "License", "Help", "Copyright (C) 2024 Kelvaro. All rights reserved." });
+    juce::StringArray expected ({ "Quillory", "Browse", "(No folder defined)", "Note number for first sample", "Note number for first sample", "Create", "Download Decent Sampler", "License", "Help", "Copyright (C) 2024 Kelvaro. All rights reserved." });
     expected.add (promotionalText + ", Kelvaro home page");
     EXPECT_EQ (names, expected);
 }
@@ -272,7 +273,10 @@ TEST_F (PanelInWindow, TheFolderLabelsNewTextAndTheSelectorsNewValueAreReported)
     EXPECT_EQ (std::get<juce::String> (inserted->data), "/samples/Piano");
     EXPECT_EQ ((std::pair (inserted->detail1, inserted->detail2)), (std::pair (0, 14)));
     EXPECT_LT (deleted, inserted);
-    EXPECT_EQ (findEvent (folder, "PropertyChange", "accessible-name"), events.end()) << "the label's name is \"Folder\" throughout";
+    // The label is named by the text it shows, as a desktop's label is.
+    const auto renamed = findEvent (folder, "PropertyChange", "accessible-name");
+    ASSERT_NE (renamed, events.end());
+    EXPECT_EQ (std::get<juce::String> (renamed->data), "/samples/Piano");
 
     const auto value = findEvent (selector, "PropertyChange", "accessible-value");
     ASSERT_NE (value, events.end());
@@ -405,3 +409,60 @@ TEST_P (TypingANote, OpensAnEntryBesideTheSelectorThatHidesNothingAndTheSelector
 }
 
 INSTANTIATE_TEST_SUITE_P (Panel, TypingANote, testing::ValuesIn (typedNoteCases));
+
+namespace
+{
+    struct PagingKeyCase
+    {
+        const char* description;
+        double startValue;
+        int keyCode;
+        double valueAfter;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const PagingKeyCase& c) { return out << c.description; }
+
+    class PagingTheSelector : public PanelInWindow, public testing::WithParamInterface<PagingKeyCase>
+    {
+    };
+
+    const PagingKeyCase pagingKeyCases[] = {
+        { "Page Up steps up by ten", 60.0, juce::KeyPress::pageUpKey, 70.0 },
+        { "Page Down steps down by ten", 60.0, juce::KeyPress::pageDownKey, 50.0 },
+        { "Page Up stops at the top", 121.0, juce::KeyPress::pageUpKey, 127.0 },
+        { "Page Down stops at the bottom", 4.0, juce::KeyPress::pageDownKey, 0.0 },
+        { "Home goes to the bottom", 60.0, juce::KeyPress::homeKey, 0.0 },
+        { "End goes to the top", 60.0, juce::KeyPress::endKey, 127.0 },
+    };
+} // namespace
+
+TEST_P (PagingTheSelector, MovesItsValueAsASpinButtonDoesAndTellsTheNewValueOnce)
+{
+    auto& slider = childOf<juce::Slider> (panel, "sliderStartKey");
+    const auto selector = tree.idOf (handlerOf ("sliderStartKey"));
+    slider.setValue (GetParam().startValue);
+    slider.grabKeyboardFocus();
+    runMessageLoop (20);
+    takeSignals();
+
+    window.getPeer()->handleKeyPress (juce::KeyPress (GetParam().keyCode));
+    runMessageLoop (20);
+    EXPECT_EQ (slider.getValue(), GetParam().valueAfter);
+
+    std::vector<double> valuesTold;
+    int textChanges = 0;
+
+    for (const auto& e : takeSignals())
+    {
+        if (e.source == selector && juce::String (e.member) == "PropertyChange" && e.detail == "accessible-value")
+            valuesTold.push_back (std::get<double> (e.data));
+
+        textChanges += e.source == selector && juce::String (e.member) == "TextChanged" ? 1 : 0;
+    }
+
+    EXPECT_EQ (valuesTold, std::vector<double> { GetParam().valueAfter });
+    EXPECT_EQ (textChanges, 0) << "the new value would be spoken twice";
+    EXPECT_EQ (panel.getFocusedControl(), &slider);
+}
+
+INSTANTIATE_TEST_SUITE_P (Panel, PagingTheSelector, testing::ValuesIn (pagingKeyCases));

@@ -77,6 +77,11 @@ namespace quillory::atspi
         return modal != nullptr && ! modal->isOnDesktop() && modal->getPeer() != nullptr && component.isCurrentlyBlockedByAnotherModalComponent();
     }
 
+    bool isKeptFromInputByModal (const juce::Component& component)
+    {
+        return component.isCurrentlyBlockedByAnotherModalComponent() && ! isBlockedOnlyByInlineModal (component);
+    }
+
     std::vector<juce::AccessibilityHandler*> childrenOf (const juce::AccessibilityHandler& handler)
     {
         const auto& component = handler.getComponent();

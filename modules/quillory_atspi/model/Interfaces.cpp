@@ -6,10 +6,14 @@ namespace quillory::atspi
 {
     namespace
     {
-        bool isButtonRole (juce::AccessibilityRole role)
+        bool offersText (const juce::AccessibilityHandler& handler)
         {
-            return role == juce::AccessibilityRole::button || role == juce::AccessibilityRole::toggleButton
-                   || role == juce::AccessibilityRole::radioButton;
+            // As a desktop toolkit offers them: a spin button's value is the text of its entry,
+            // and a button or a link holds its label's text.
+            if (hasNumericValue (handler))
+                return roleOf (handler) == Role::spinButton;
+
+            return handler.getTextInterface() != nullptr || handler.getValueInterface() != nullptr || showsLabelText (handler);
         }
     } // namespace
 
@@ -22,8 +26,8 @@ namespace quillory::atspi
 
         if (hasNumericValue (handler))
             interfaces |= valueInterface;
-        else if (handler.getTextInterface() != nullptr
-                 || (handler.getValueInterface() != nullptr && ! isButtonRole (handler.getRole())))
+
+        if (offersText (handler))
             interfaces |= textInterface;
 
         return interfaces;
@@ -45,6 +49,31 @@ namespace quillory::atspi
                 actions.push_back (action);
 
         return actions;
+    }
+
+    bool invokeForClient (juce::AccessibilityHandler& handler, juce::AccessibilityActionType type)
+    {
+        if (isKeptFromInputByModal (handler.getComponent()))
+            return false;
+
+        juce::Component::SafePointer<juce::Component> component (&handler.getComponent());
+
+        juce::MessageManager::callAsync ([component, type]
+                                         {
+                                             if (component == nullptr || isKeptFromInputByModal (*component))
+                                                 return;
+
+                                             if (auto* target = component->getAccessibilityHandler())
+                                                 target->getActions().invoke (type);
+                                         });
+        return true;
+    }
+
+    bool showsLabelText (const juce::AccessibilityHandler& handler)
+    {
+        const auto role = handler.getRole();
+        return role == juce::AccessibilityRole::button || role == juce::AccessibilityRole::toggleButton
+               || role == juce::AccessibilityRole::radioButton || role == juce::AccessibilityRole::hyperlink;
     }
 
     bool hasNumericValue (const juce::AccessibilityHandler& handler)

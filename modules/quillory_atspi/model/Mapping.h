@@ -152,8 +152,23 @@ namespace quillory::atspi
     */
     juce::String descriptionOf (const juce::AccessibilityHandler& handler);
 
-    /** The text the Text interface gives: an editor's text, or the text a label shows. */
+    /** The text the Text interface gives: an editor's text, the text a label shows (a message
+        box's message without the box's title), a button's or a link's label, or a spin
+        button's value.
+    */
     juce::String textOf (const juce::AccessibilityHandler& handler);
+
+    /** The component property in which an application gives a control's keys, as AT-SPI
+        writes a key binding: "<Alt>b" for an access key, "<Alt>h;;F1" for an access key
+        and a shortcut.
+    */
+    constexpr const char* keyBindingProperty = "accessibleKeyBinding";
+
+    /** The keys that press the control, as its application gives them, or an empty text. */
+    juce::String keyBindingOf (const juce::AccessibilityHandler& handler);
+
+    /** Whether it is a button or a link, whose Text is the label it shows. */
+    bool showsLabelText (const juce::AccessibilityHandler& handler);
 
     /** Whether the handler's value is a number in a range, given through the Value interface. */
     bool hasNumericValue (const juce::AccessibilityHandler& handler);
@@ -171,6 +186,17 @@ namespace quillory::atspi
         and leaves it out of its parent's children; for clients it is as there as before.
     */
     bool isBlockedOnlyByInlineModal (const juce::Component& component);
+
+    /** Whether a modal window (a message box) keeps the component from input, as it keeps
+        the mouse and keys from it. An inline modal component does not.
+    */
+    bool isKeptFromInputByModal (const juce::Component& component);
+
+    /** Does an action for a client once the call that asked for it has returned, so that a
+        message box the action opens never holds the client up. False, and nothing done, for
+        a control a modal window keeps from input, then or when the action's turn comes.
+    */
+    bool invokeForClient (juce::AccessibilityHandler& handler, juce::AccessibilityActionType type);
 
     /** The children a client is given: JUCE's (the parent's focus order), except that a
         control blocked by an inline modal component stays listed, and that a child below an

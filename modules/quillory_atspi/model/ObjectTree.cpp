@@ -65,7 +65,9 @@ namespace quillory::atspi
 
         const auto interfaces = interfacesOf (handler);
 
-        if ((interfaces & textInterface) != 0)
+        // A spin button's text is its value, whose changes are told as the value's alone: a
+        // screen reader would speak each new value twice.
+        if ((interfaces & textInterface) != 0 && (interfaces & valueInterface) == 0)
             snapshot.text = textOf (handler);
 
         if ((interfaces & valueInterface) != 0)

@@ -62,11 +62,24 @@ namespace quillory::atspi
             return action.has_value() ? reply (call, "s", action->name) : result;
         }
 
-        int getEmptyText (sd_bus_message* call, const Target& target, sd_bus_error* error)
+        int getDescription (sd_bus_message* call, const Target& target, sd_bus_error* error)
         {
-            // The description and the key binding: none is given.
+            // None is given: the object's own description says what it does.
             int result = 0;
             return actionOfCall (call, target, error, result).has_value() ? reply (call, "s", "") : result;
+        }
+
+        int getKeyBinding (sd_bus_message* call, const Target& target, sd_bus_error* error)
+        {
+            // The keys press the control: they are the click's.
+            int result = 0;
+            const auto action = actionOfCall (call, target, error, result);
+
+            if (! action.has_value())
+                return result;
+
+            const auto keys = action->type == juce::AccessibilityActionType::press ? keyBindingOf (*target.handler) : juce::String();
+            return reply (call, "s", keys.toRawUTF8());
         }
 
         int doAction (sd_bus_message* call, const Target& target, sd_bus_error* error)
@@ -77,28 +90,17 @@ namespace quillory::atspi
             if (! action.has_value())
                 return result;
 
-            // The client has its answer before the action runs, so that a message box the
-            // action opens never holds up the client.
-            juce::Component::SafePointer<juce::Component> component (&target.handler->getComponent());
-
-            juce::MessageManager::callAsync ([component, type = action->type]
-                                             {
-                                                 if (component != nullptr)
-                                                     if (auto* handler = component->getAccessibilityHandler())
-                                                         handler->getActions().invoke (type);
-                                             });
-
-            return reply (call, "b", 1);
+            return reply (call, "b", invokeForClient (*target.handler, action->type) ? 1 : 0);
         }
     } // namespace
 
     const sd_bus_vtable actionTable[] = {
         SD_BUS_VTABLE_START (0),
         SD_BUS_PROPERTY ("NActions", "i", getNActions, 0, 0),
-        SD_BUS_METHOD ("GetDescription", "i", "s", callOnHandler<getEmptyText>, 0),
+        SD_BUS_METHOD ("GetDescription", "i", "s", callOnHandler<getDescription>, 0),
         SD_BUS_METHOD ("GetName", "i", "s", callOnHandler<getName>, 0),
         SD_BUS_METHOD ("GetLocalizedName", "i", "s", callOnHandler<getName>, 0),
-        SD_BUS_METHOD ("GetKeyBinding", "i", "s", callOnHandler<getEmptyText>, 0),
+        SD_BUS_METHOD ("GetKeyBinding", "i", "s", callOnHandler<getKeyBinding>, 0),
         SD_BUS_METHOD ("GetActions", "", "a(sss)", callOnHandler<getActions>, 0),
         SD_BUS_METHOD ("DoAction", "i", "b", callOnHandler<doAction>, 0),
         SD_BUS_VTABLE_END

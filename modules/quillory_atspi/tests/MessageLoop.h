@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace atspitest
 {
     /** Runs JUCE's message loop on this, the message thread, until the condition holds or the
@@ -22,5 +24,23 @@ namespace atspitest
         }
 
         return true;
+    }
+
+    /** Runs the loop until every message posted before this call has been handled; false if
+        that never came.
+    */
+    inline bool runQueuedMessages()
+    {
+        auto reached = std::make_shared<bool> (false);
+
+        juce::MessageManager::callAsync ([reached]
+                                         {
+                                             *reached = true;
+                                         });
+
+        return runLoopUntil ([reached]
+                             {
+                                 return *reached;
+                             });
     }
 } // namespace atspitest

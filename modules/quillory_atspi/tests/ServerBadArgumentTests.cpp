@@ -157,7 +157,7 @@ namespace
         { "a number past INT32_MAX", "/org/a11y/atspi/accessible/4294967297", accessible, "GetRole", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
         { "the null path", quillory::atspi::nullPath, accessible, "GetRole", {}, SD_BUS_ERROR_UNKNOWN_OBJECT },
         { "a method the interface lacks", "root", accessible, "GetEverything", {}, SD_BUS_ERROR_UNKNOWN_METHOD },
-        { "text of a button", "play", text, "GetText", BusClient::with ("ii", 0, -1), SD_BUS_ERROR_UNKNOWN_METHOD },
+        { "text of a progress bar", "progress", text, "GetText", BusClient::with ("ii", 0, -1), SD_BUS_ERROR_UNKNOWN_METHOD },
         { "actions of a label", "rate", action, "GetActions", {}, SD_BUS_ERROR_UNKNOWN_METHOD },
         { "value of a button", "play", properties, "Get", BusClient::with ("ss", "org.a11y.atspi.Value", "CurrentValue"), SD_BUS_ERROR_UNKNOWN_PROPERTY },
         { "extents of the application", "root", component, "GetExtents", BusClient::with ("u", 0u), SD_BUS_ERROR_UNKNOWN_METHOD },

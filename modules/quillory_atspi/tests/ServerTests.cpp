@@ -32,6 +32,16 @@ namespace
         return names;
     }
 
+    template <typename ComponentType>
+    ComponentType* findChildOfType (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* typed = dynamic_cast<ComponentType*> (child))
+                return typed;
+
+        return nullptr;
+    }
+
     const auto bullets = juce::String::repeatedString (juce::String::charToString (0x2022), 6).toStdString();
 } // namespace
 
@@ -180,6 +190,49 @@ TEST_F (ServedWindow, ActionsAreNamedAndDone)
                                           }));
     EXPECT_EQ (callOn ("loop", "Accessible", "GetState").readUints(), wordsOf (quillory::atspi::statesOf (handlerOf ("loop"))));
     EXPECT_FALSE (quillory::atspi::statesOf (handlerOf ("loop")).has (quillory::atspi::State::checked));
+}
+
+// A message box keeps the window's controls from the mouse and keys, and from a client's
+// actions too; the editor a value box opens inside the window keeps nothing from them.
+TEST_F (ServedWindow, NoActionIsDoneBehindAModalWindowButBesideAnInlineEditorItIs)
+{
+    int clicks = 0;
+    play.onClick = [&clicks]
+    {
+        ++clicks;
+    };
+
+    atspitest::TestWindow box ("Message", { 600, 100, 200, 100 });
+    box.enterModalState (false);
+    EXPECT_FALSE (callOn ("play", "Action", "DoAction", "i", 0).readBool());
+    EXPECT_FALSE (callOn ("loop", "Action", "DoAction", "i", 1).readBool());
+    EXPECT_TRUE (atspitest::runQueuedMessages());
+    EXPECT_EQ (clicks, 0);
+    EXPECT_TRUE (loop.getToggleState());
+    box.exitModalState (0);
+
+    auto* valueBox = findChildOfType<juce::Label> (transpose);
+    ASSERT_NE (valueBox, nullptr);
+    valueBox->showEditor();
+    ASSERT_TRUE (valueBox->isCurrentlyModal());
+
+    EXPECT_TRUE (callOn ("play", "Action", "DoAction", "i", 0).readBool());
+    EXPECT_TRUE (atspitest::runLoopUntil ([&clicks]
+                                          {
+                                              return clicks == 1;
+                                          }));
+    valueBox->hideEditor (true);
+}
+
+TEST_F (ServedWindow, TheKeysAnApplicationGivesAControlAreItsClicksKeyBinding)
+{
+    play.getProperties().set (quillory::atspi::keyBindingProperty, "<Alt>p;;F5");
+    loop.getProperties().set (quillory::atspi::keyBindingProperty, "<Alt>l");
+
+    EXPECT_EQ (callOn ("play", "Action", "GetKeyBinding", "i", 0).readString(), "<Alt>p;;F5");
+    EXPECT_EQ (callOn ("loop", "Action", "GetKeyBinding", "i", 0).readString(), "<Alt>l");
+    EXPECT_EQ (callOn ("loop", "Action", "GetKeyBinding", "i", 1).readString(), "") << "the keys are the click's, not the toggle's";
+    EXPECT_TRUE (callOn ("loop", "Action", "GetKeyBinding", "i", 2).isError());
 }
 
 TEST_F (ServedWindow, AValueIsReadAndSetWithinItsRange)

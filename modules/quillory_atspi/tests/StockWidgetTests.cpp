@@ -63,19 +63,19 @@ namespace
           Role::pushButton,
           shownAnd ({ State::focusable }),
           { State::checkable, State::checked, State::editable },
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click" },
           "Save",
-          "" },
+          "Save" },
         { "TextButton that stays down",
           makeStayingButton,
           Role::toggleButton,
           shownAnd ({ State::focusable, State::checkable, State::checked }),
           {},
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click", "toggle" },
           "Mute",
-          "" },
+          "Mute" },
         { "ToggleButton not checked",
           []
           {
@@ -84,10 +84,10 @@ namespace
           Role::checkBox,
           shownAnd ({ State::focusable, State::checkable }),
           { State::checked },
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click", "toggle" },
           "Loop",
-          "" },
+          "Loop" },
         { "ToggleButton checked",
           []
           {
@@ -96,10 +96,10 @@ namespace
           Role::checkBox,
           shownAnd ({ State::focusable, State::checkable, State::checked }),
           {},
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click", "toggle" },
           "Loop",
-          "" },
+          "Loop" },
         { "radio button chosen",
           []
           {
@@ -108,10 +108,10 @@ namespace
           Role::radioButton,
           shownAnd ({ State::focusable, State::checkable, State::checked }),
           {},
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click", "toggle" },
           "Stereo",
-          "",
+          "Stereo",
           [] (juce::Component& group) -> juce::Component&
           {
               return dynamic_cast<RadioGroup&> (group).stereo;
@@ -124,10 +124,10 @@ namespace
           Role::radioButton,
           shownAnd ({ State::focusable, State::checkable }),
           { State::checked },
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click", "toggle" },
           "Mono",
-          "",
+          "Mono",
           [] (juce::Component& group) -> juce::Component&
           {
               return dynamic_cast<RadioGroup&> (group).mono;
@@ -140,10 +140,10 @@ namespace
           Role::spinButton,
           shown,
           { State::focusable, State::readOnly, State::editable },
-          { "Component", "Value" },
+          { "Component", "Text", "Value" },
           {},
           "Transpose",
-          "" },
+          "60" },
         { "Slider LinearHorizontal",
           []
           {
@@ -262,10 +262,10 @@ namespace
           Role::link,
           shownAnd ({ State::focusable }),
           { State::checkable },
-          { "Action", "Component" },
+          { "Action", "Component", "Text" },
           { "click" },
           "Decent Sampler",
-          "" },
+          "Decent Sampler" },
         { "AlertWindow",
           makeAlert,
           Role::alert,
@@ -275,6 +275,28 @@ namespace
           {},
           "Export",
           "" },
+        { "AlertWindow's message",
+          makeAlert,
+          Role::label,
+          shown,
+          { State::focusable },
+          { "Component", "Text" },
+          {},
+          "The preset was written.",
+          "The preset was written.",
+          [] (juce::Component& alert) -> juce::Component&
+          {
+              return messageLabelOf (alert);
+          } },
+        { "label with a handler of its own and no title",
+          makeUntitledLabel,
+          Role::label,
+          shown,
+          { State::focusable },
+          { "Component", "Text" },
+          {},
+          "(No folder defined)",
+          "(No folder defined)" },
     };
 
     class StockWidget : public testing::TestWithParam<WidgetCase>

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <stdexcept>
 
 /** JUCE's stock widgets as an application sets them up, each with something to read. */
 namespace atspitest::stockwidgets
@@ -88,4 +89,51 @@ namespace atspitest::stockwidgets
         alert->addButton ("OK", 1);
         return alert;
     }
+
+    /** The label in which JUCE gives an alert window's message to screen readers. */
+    inline juce::Component& messageLabelOf (juce::Component& alert)
+    {
+        for (auto* child : alert.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return *label;
+
+        throw std::runtime_error ("the alert window holds no label");
+    }
+
+    /** A label whose handler gives its text as a value and has no title, as an application
+        makes one that tells screen readers of each new text.
+    */
+    class UntitledLabel : public juce::Label
+    {
+    public:
+        UntitledLabel()
+            : juce::Label ("folder", "(No folder defined)")
+        {
+        }
+
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+        {
+            return std::make_unique<juce::AccessibilityHandler> (*this,
+                                                                 juce::AccessibilityRole::label,
+                                                                 juce::AccessibilityActions {},
+                                                                 juce::AccessibilityHandler::Interfaces { std::make_unique<TextValue> (*this) });
+        }
+
+    private:
+        struct TextValue : public juce::AccessibilityTextValueInterface
+        {
+            explicit TextValue (juce::Label& labelToRead)
+                : label (labelToRead)
+            {
+            }
+
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return label.getText(); }
+            void setValueAsString (const juce::String&) override {}
+
+            juce::Label& label;
+        };
+    };
+
+    inline std::unique_ptr<juce::Component> makeUntitledLabel() { return std::make_unique<UntitledLabel>(); }
 } // namespace atspitest::stockwidgets
