@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, not run: the Debian archive this machine's apt takes its packages from, read from
 # its own sources (/etc/apt/sources.list and sources.list.d, one-line *.list and deb822
 # *.sources files alike), so that scripts work behind whatever mirror or proxy the machine uses

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, not run (after apt-mirror.sh): Debian source packages fetched through a private apt
 # configuration with deb-src lines, so that the machine's own stays as it is, and JUCE 7.0.5 as
 # Debian 12 patches it. The archive is the one the machine's apt sources name.

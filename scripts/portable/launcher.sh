@@ -15,12 +15,12 @@ bundle="${bin%/*}"
 set_for_program() {
     if eval "[ -n \"\${$1+set}\" ]"; then
         eval "QUILLORY_LAUNCHER_ORIGINAL_$1=\"\$$1\""
-        export "QUILLORY_LAUNCHER_ORIGINAL_$1"
+        export "QUILLORY_LAUNCHER_ORIGINAL_${1?}"
     fi
     QUILLORY_LAUNCHER_SET="${QUILLORY_LAUNCHER_SET:+$QUILLORY_LAUNCHER_SET:}$1"
     export QUILLORY_LAUNCHER_SET
     eval "$1=\"\$2\""
-    export "$1"
+    export "${1?}"
 }
 
 # Where the environment already says what a launcher set, the originals it keeps stay.
