@@ -209,6 +209,9 @@ assemble() {
 
     cp "$system"/usr/share/fonts/truetype/dejavu/*.ttf "$bundle/share/quillory/fonts/"
     install -m 0644 "$here/fonts.conf" "$bundle/share/quillory/fonts/fonts.conf"
+    # fontconfig writes a folder's identity into it when it is missing; an installed copy that
+    # gained one could not be removed whole.
+    cat /proc/sys/kernel/random/uuid > "$bundle/share/quillory/fonts/.uuid"
     echo fonts-dejavu-core >> "$work/packages.txt"
     copy_licences
 

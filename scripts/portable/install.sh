@@ -194,6 +194,12 @@ make_folder "$prefix"
     fi
 done
 
+# The installed fonts' configuration names their installed folder (see bin/quillory).
+fonts="$prefix/share/quillory/fonts"
+QUILLORY_FONTS_LINE="    <dir>$(printf '%s' "$fonts" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')</dir>" \
+    awk '/^    <dir>/ { print ENVIRON["QUILLORY_FONTS_LINE"]; next } { print }' \
+    "$source/share/quillory/fonts/fonts.conf" > "$fonts/fonts.conf"
+
 place() {
     make_folder "$(dirname -- "$2")"
     if [ "$1" = l ]; then

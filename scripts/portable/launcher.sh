@@ -23,9 +23,28 @@ set_for_program() {
     export "${1?}"
 }
 
+# The bundled fonts' configuration names their folder by its full path (Debian 11's fontconfig
+# takes no other): where the folder has moved since it was written, it is written again, or
+# where the folder cannot be written, a copy is made for this start.
+fonts_config() {
+    fonts="$bundle/share/quillory/fonts"
+    line="    <dir>$(printf '%s' "$fonts" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')</dir>"
+    config="$fonts/fonts.conf"
+    if ! grep -qxF -- "$line" "$config"; then
+        written="$(mktemp "$fonts/.fonts.conf.XXXXXX" 2> /dev/null || mktemp "${TMPDIR:-/tmp}/quillory-fonts.XXXXXX")"
+        LINE="$line" awk '/^    <dir>/ { print ENVIRON["LINE"]; next } { print }' "$config" > "$written"
+        chmod 0644 "$written"
+        case "$written" in
+            "$fonts"/*) mv -f -- "$written" "$config" ;;
+            *) config="$written" ;;
+        esac
+    fi
+    printf '%s\n' "$config"
+}
+
 # Where the environment already says what a launcher set, the originals it keeps stay.
 if [ -z "${QUILLORY_LAUNCHER_SET+set}" ]; then
-    set_for_program FONTCONFIG_FILE "$bundle/share/quillory/fonts/fonts.conf"
+    set_for_program FONTCONFIG_FILE "$(fonts_config)"
 fi
 
 exec "$bundle/libexec/${self##*/}" "$@"
