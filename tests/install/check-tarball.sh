@@ -101,6 +101,8 @@ env -i PATH=/usr/bin:/bin FONTCONFIG_FILE=/etc/user-fonts.conf "$work/links/q" |
 grep -qxF "FONTCONFIG_FILE=$work/copy/share/quillory/fonts/fonts.conf" "$work/launched-env" || fail "the launcher did not name the bundle's fonts"
 grep -qx "QUILLORY_LAUNCHER_SET=FONTCONFIG_FILE" "$work/launched-env" || fail "the launcher did not say what it set"
 grep -qx "QUILLORY_LAUNCHER_ORIGINAL_FONTCONFIG_FILE=/etc/user-fonts.conf" "$work/launched-env" || fail "the launcher lost the user's FONTCONFIG_FILE"
+grep -qxF "    <dir>$work/copy/share/quillory/fonts</dir>" "$work/copy/share/quillory/fonts/fonts.conf" \
+    || fail "the launcher did not write the moved fonts folder's place into its configuration"
 if grep -q '^LD_' "$work/launched-env"; then
     fail "the launcher sets the dynamic linker's variables: $(grep '^LD_' "$work/launched-env")"
 fi
@@ -124,6 +126,8 @@ id=com.kelvaro.Quillory
 entry="$home/.local/share/applications/$id.desktop"
 [ "$(cd / && as_user quillory-cli --version)" = "quillory-cli $version" ] || fail "the installed quillory-cli is not on PATH"
 [ -L "$home/.local/bin/quillory" ] || fail "no link ~/.local/bin/quillory"
+grep -qxF "    <dir>$home/.local/lib/quillory/share/quillory/fonts</dir>" "$home/.local/lib/quillory/share/quillory/fonts/fonts.conf" \
+    || fail "the installed fonts' configuration does not name the installed folder"
 desktop-file-validate "$entry" || fail "desktop-file-validate on the installed desktop entry"
 grep -qxF "Exec=\"$home/.local/lib/quillory/bin/quillory\"" "$entry" || fail "the desktop entry does not start the installed launcher: $(grep ^Exec= "$entry")"
 appstreamcli validate --no-net --pedantic "$home/.local/share/metainfo/$id.metainfo.xml" > /dev/null || fail "appstreamcli validate on the installed metadata"
