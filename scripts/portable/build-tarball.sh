@@ -212,7 +212,9 @@ assemble() {
     # fontconfig writes a folder's identity into it when it is missing; an installed copy that
     # gained one could not be removed whole.
     cat /proc/sys/kernel/random/uuid > "$bundle/share/quillory/fonts/.uuid"
+    # libjpeg is linked statically (see make_system).
     echo fonts-dejavu-core >> "$work/packages.txt"
+    echo libjpeg62-turbo >> "$work/packages.txt"
     copy_licences
 
     install -m 0644 "$linux/$id.desktop" "$bundle/share/applications/"
