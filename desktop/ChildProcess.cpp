@@ -7,6 +7,7 @@
     #include <fcntl.h>
     #include <sys/resource.h>
     #include <sys/stat.h>
+    #include <sys/syscall.h>
     #include <sys/wait.h>
     #include <unistd.h>
 
@@ -55,13 +56,21 @@ namespace
         int descriptorLimit = highestPossibleDescriptor();
     };
 
+    // close_range has a wrapper only from glibc 2.34 on, so it is called through syscall: the
+    // portable build's glibc 2.31 may know the call by the kernel's name for it alone.
+    #if JUCE_LINUX && ! defined(SYS_close_range) && defined(__NR_close_range)
+        #define SYS_close_range __NR_close_range
+    #endif
+
     // From here on only async-signal-safe calls: the child of a fork in a process with
     // threads may call nothing else.
     void closeDescriptorsFrom3 (int descriptorLimit) noexcept
     {
     #if JUCE_LINUX
-        if (close_range (3, ~0U, 0) == 0)
+        #if defined(SYS_close_range)
+        if (syscall (SYS_close_range, 3U, ~0U, 0U) == 0)
             return;
+        #endif
     #else
         closefrom (3);
         return;
@@ -141,26 +150,81 @@ std::string findProgramOnPath (const std::string& program)
     }
 }
 
-std::vector<std::string> environmentWith (const std::vector<std::string>& extra, const std::vector<std::string>& removed)
+namespace
 {
-    auto nameOf = [] (const std::string& entry)
+    std::string nameOf (const std::string& entry)
     {
         return entry.substr (0, entry.find ('='));
-    };
+    }
 
+    bool contains (const std::vector<std::string>& names, const std::string& name)
+    {
+        return std::find (names.begin(), names.end(), name) != names.end();
+    }
+
+    // The portable download's launcher sets what its bundled libraries need (the fonts'
+    // configuration) and says what it did: the names it set or unset in QUILLORY_LAUNCHER_SET,
+    // separated by colons, and the value each had before in QUILLORY_LAUNCHER_ORIGINAL_<name>
+    // where it had one. The programs this one starts are not part of the bundle.
+    const std::string launcherListName = "QUILLORY_LAUNCHER_SET";
+    const std::string launcherOriginalPrefix = "QUILLORY_LAUNCHER_ORIGINAL_";
+
+    std::vector<std::string> namesTheLauncherSet()
+    {
+        std::vector<std::string> names;
+        const auto* variable = std::getenv (launcherListName.c_str());
+
+        for (std::string list (variable != nullptr ? variable : ""); ! list.empty();)
+        {
+            const auto end = list.find (':');
+            names.push_back (list.substr (0, end));
+            list = end == std::string::npos ? std::string() : list.substr (end + 1);
+        }
+
+        return names;
+    }
+
+    /** This process's environment as it was before a launcher of ours changed it. */
+    std::vector<std::string> environmentBeforeTheLauncher()
+    {
+        const auto launcherSet = namesTheLauncherSet();
+        std::vector<std::string> result;
+
+        for (auto** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string existing (*entry);
+            const auto name = nameOf (existing);
+
+            if (name.rfind (launcherOriginalPrefix, 0) == 0)
+            {
+                const auto original = existing.substr (launcherOriginalPrefix.size());
+
+                if (contains (launcherSet, nameOf (original)))
+                    result.push_back (original);
+            }
+            else if (name != launcherListName && ! contains (launcherSet, name))
+            {
+                result.push_back (existing);
+            }
+        }
+
+        return result;
+    }
+} // namespace
+
+std::vector<std::string> environmentWith (const std::vector<std::string>& extra, const std::vector<std::string>& removed)
+{
     std::vector<std::string> result (extra);
 
-    for (auto** entry = environ; *entry != nullptr; ++entry)
+    for (const auto& existing : environmentBeforeTheLauncher())
     {
-        const std::string existing (*entry);
         const auto name = nameOf (existing);
         const auto replaced = std::any_of (extra.begin(), extra.end(), [&] (const std::string& e)
                                            {
                                                return nameOf (e) == name;
                                            });
-        const auto dropped = std::find (removed.begin(), removed.end(), name) != removed.end();
 
-        if (! replaced && ! dropped)
+        if (! replaced && ! contains (removed, name))
             result.push_back (existing);
     }
 

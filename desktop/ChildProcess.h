@@ -11,7 +11,8 @@
 std::string findProgramOnPath (const std::string& program);
 
 /** The environment of this process with the given "NAME=value" entries put in, each in
-    place of any entry of the same name, and the named variables taken out.
+    place of any entry of the same name, and the named variables taken out. What the portable
+    download's launcher set for this program alone is as it was before the launcher ran.
 */
 std::vector<std::string> environmentWith (const std::vector<std::string>& extra, const std::vector<std::string>& removed = {});
 

@@ -6,11 +6,13 @@
 # whether the tests pass or not.
 #
 # Usage: scripts/check-debian13.sh [FOLDER]   (default: a new folder under /var/tmp)
-# QUILLORY_DEBIAN_MIRROR names another Debian mirror.
+# The Debian archive is the one this machine's apt sources name (scripts/lib/apt-mirror.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-mirror="${QUILLORY_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# shellcheck source=lib/apt-mirror.sh
+source "$root/scripts/lib/apt-mirror.sh"
+mirror="$(debian_archive_uri)"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Run this as root: debootstrap, chroot and mount need it." >&2

@@ -28,6 +28,8 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 icoutils
     # the Windows installer
     nsis
+    # the portable Linux tarball: the Debian 11 system it is built in
+    debootstrap
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Quillory for Linux and Windows (release) and leaves the
-# downloads in dist/: the .deb, the Windows installer, the portable zip and SHA256SUMS.
+# downloads in dist/: the .deb, the Windows installer, the portable zip, the portable Linux
+# tarball (built in a Debian 11 system, which needs root; as another user it is left out) and
+# SHA256SUMS.
 # Build folders that already exist (as the test command leaves them) are reused when they
 # hold release builds; a folder configured otherwise (a debug or sanitizer build) is refused.
 set -euo pipefail
@@ -8,6 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"
 windows="${QUILLORY_WINDOWS_BUILD_DIR:-$root/build-windows}"
+portable="${QUILLORY_PORTABLE_BUILD_DIR:-$root/build-portable}"
 dist="${QUILLORY_DIST_DIR:-$root/dist}"
 
 # The value of a setting in a build folder's cache, or nothing.
@@ -44,19 +47,32 @@ version="$(cached "$build" CMAKE_PROJECT_VERSION)"
 deb="quillory_${version}_amd64.deb"
 setup="Quillory-${version}-win64-setup.exe"
 zip="Quillory-${version}-win64.zip"
+tarball="quillory-${version}-linux-x86_64.tar.gz"
 
 rm -f "$build/$deb"
 (cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 
 QUILLORY_WINDOWS_BUILD_DIR="$windows" "$root/scripts/build-windows.sh"
 
+made=("$build/$deb" "$windows/dist/$setup" "$windows/dist/$zip")
+if [ "$(id -u)" -eq 0 ]; then
+    rm -f "$portable/$tarball"
+    QUILLORY_WINDOWS_BUILD_DIR="$windows" QUILLORY_PORTABLE_SOURCES="$portable/sources" \
+        "$root/scripts/portable/build-tarball.sh" "$version" "$portable"
+    made+=("$portable/$tarball")
+else
+    echo "The portable Linux tarball is built in a Debian 11 system made with debootstrap, which needs root: left out." >&2
+fi
+
 # Only the files made here are written into dist/, whatever else it holds.
 mkdir -p "$dist"
-for made in "$build/$deb" "$windows/dist/$setup" "$windows/dist/$zip"; do
-    [ -f "$made" ] || { echo "the build did not make $made" >&2; exit 1; }
-    cp "$made" "$dist/"
+names=()
+for file in "${made[@]}"; do
+    [ -f "$file" ] || { echo "the build did not make $file" >&2; exit 1; }
+    cp "$file" "$dist/"
+    names+=("$(basename "$file")")
 done
 
-(cd "$dist" && sha256sum -- "$deb" "$setup" "$zip" > SHA256SUMS && sha256sum --check --strict SHA256SUMS)
+(cd "$dist" && sha256sum -- "${names[@]}" > SHA256SUMS && sha256sum --check --strict SHA256SUMS)
 echo "Downloads in $dist:"
-(cd "$dist" && ls -l -- "$deb" "$setup" "$zip" SHA256SUMS)
+(cd "$dist" && ls -l -- "${names[@]}" SHA256SUMS)

@@ -2,7 +2,8 @@
 # Installs what is needed, builds Quillory with its tests and runs every test.
 # The window tests start their own virtual display (Xvfb), so none is needed here.
 # A sanitizer build and the Windows build are tested as well (see scripts/build-windows.sh),
-# and the release downloads are made last (scripts/package.sh).
+# and the release downloads are made last (scripts/package.sh), the portable Linux tarball among
+# them checked as it is shipped (tests/install/check-tarball.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,5 +31,14 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 LSAN_OPTIONS="suppressions=$root/tes
 # under Wine.
 "$root/scripts/build-windows.sh" --test
 
-# The release downloads, made from the builds above, and their checksums.
+# The release downloads, made from the builds above, and their checksums; then the portable
+# tarball as it is shipped (made only as root), with the release build's window tests.
 "$root/scripts/package.sh"
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+tarball="${QUILLORY_DIST_DIR:-$root/dist}/quillory-$version-linux-x86_64.tar.gz"
+if [ "$(id -u)" -eq 0 ]; then
+    "$root/tests/install/check-tarball.sh" "$tarball" "$build"
+else
+    echo "Not root: no portable tarball to check." >&2
+fi

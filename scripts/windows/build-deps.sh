@@ -25,40 +25,19 @@ if libraries_done && juce_done; then
     exit 0
 fi
 
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache" "$work/src"
+mkdir -p "$work/src"
 
-# A private apt configuration with deb-src lines, so the machine's own stays as it is.
-cat > "$work/apt/sources.list" <<SOURCES
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-deb-src http://deb.debian.org/debian-security bookworm-security main
-SOURCES
-
-apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-             -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache")
-apt-get "${apt_private[@]}" update -qq
-
-# A source package's files (the upstream tarball, and Debian's own tarball where there is one)
-# in $work/src. A mirror can lag behind its index, so every version the index knows is tried,
-# newest first.
-download_source() {
-    local package="$1" version
-    cd "$work/src"
-
-    for version in $(apt-cache "${apt_private[@]}" showsrc "$package" | awk '/^Version:/ { print $2 }' | sort -rV | uniq); do
-        if apt-get "${apt_private[@]}" source --download-only -qq "$package=$version" > /dev/null 2>&1 \
-            || ls ./"${package}"_*.orig.tar.* > /dev/null 2>&1; then
-            break
-        fi
-    done
-
-    ls ./"${package}"_*.orig.tar.* > /dev/null 2>&1 || { echo "could not fetch the source of $package" >&2; exit 1; }
-}
+# shellcheck source=../lib/apt-mirror.sh
+source "$here/../lib/apt-mirror.sh"
+# shellcheck source=../lib/debian-source.sh
+source "$here/../lib/debian-source.sh"
+debian_source_init "$work"
 
 # The upstream tarball of a source package, unpacked; prints its folder.
 fetch_upstream() {
     local package="$1" tarball
-    download_source "$package"
+    cd "$work/src"
+    debian_source_fetch "$package"
     tarball="$(ls ./"${package}"_*.orig.tar.* | head -n 1)"
 
     rm -rf "$package"
@@ -96,27 +75,15 @@ build_libraries() {
     touch "$prefix/.complete"
 }
 
-# JUCE 7.0.5 as Debian 12 builds it. Debian's patches are applied but the one that writes
-# /usr's paths into the installed CMake files: the modules then match Debian 12's
-# /usr/share/juce/modules file for file (Debian clamps JUCE_INCLUDE_*_CODE to 0 in juce_core.h),
-# and JUCE's CMake files link zlib to juce_core as Debian's do. Configuring builds juceaide
-# for this machine; the JUCE build itself compiles only its small LV2 helper.
+# JUCE 7.0.5 as Debian 12 builds it (see juce_source_unpack). Configuring builds juceaide for
+# this machine; the JUCE build itself compiles only its small LV2 helper.
 install_juce() {
-    local source="$work/src/juce" patch
-    download_source juce
+    local source="$work/src/juce"
+    cd "$work/src"
+    debian_source_fetch juce
 
-    rm -rf "$source" "$prefix/juce" "$work/build-juce"
-    mkdir "$source"
-    tar -xf "$(ls ./juce_7.0.5*.orig.tar.* | head -n 1)" -C "$source" --strip-components=1
-    tar -xf "$(ls ./juce_7.0.5*.debian.tar.* | head -n 1)" -C "$source"
-
-    while read -r patch; do
-        case "$patch" in
-            "" | "#"* | debian_cmake.patch) continue ;;
-        esac
-        patch --quiet --forward -p1 -d "$source" -i "debian/patches/$patch" \
-            || { echo "Debian's $patch does not apply to JUCE's source" >&2; exit 1; }
-    done < "$source/debian/patches/series"
+    rm -rf "$prefix/juce" "$work/build-juce"
+    juce_source_unpack "$work/src" "$source"
 
     CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" cmake -S "$source" -B "$work/build-juce" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix/juce" -DJUCE_BUILD_EXTRAS=OFF -DJUCE_BUILD_EXAMPLES=OFF > /dev/null

@@ -61,3 +61,23 @@ TEST (ChildProcess, GetsTheEnvironmentItIsGivenWithEntriesReplacedAndRemoved)
     unsetenv ("QUILLORY_TEST_REPLACED");
     unsetenv ("QUILLORY_TEST_REMOVED");
 }
+
+TEST (ChildProcess, GetsTheEnvironmentAsItWasBeforeTheBundlesLauncherChangedIt)
+{
+    // As the portable download's launcher leaves it: one variable replaced, one set that was
+    // not set before, one unset that was set.
+    setenv ("QUILLORY_TEST_REPLACED", "bundle", 1);
+    setenv ("QUILLORY_LAUNCHER_ORIGINAL_QUILLORY_TEST_REPLACED", "user's = value", 1);
+    setenv ("QUILLORY_TEST_ADDED", "bundle", 1);
+    unsetenv ("QUILLORY_TEST_UNSET");
+    setenv ("QUILLORY_LAUNCHER_ORIGINAL_QUILLORY_TEST_UNSET", "user's", 1);
+    setenv ("QUILLORY_LAUNCHER_SET", "QUILLORY_TEST_REPLACED:QUILLORY_TEST_ADDED:QUILLORY_TEST_UNSET", 1);
+
+    const auto command = shellLine ("echo \"[$QUILLORY_TEST_REPLACED] [${QUILLORY_TEST_ADDED-unset}] [$QUILLORY_TEST_UNSET]\";"
+                                    "/usr/bin/env | /bin/grep -c '^QUILLORY_LAUNCHER' || true");
+
+    EXPECT_EQ (outputOfChild (command), "[user's = value] [unset] [user's]\n0\n");
+
+    for (const auto* name : { "QUILLORY_TEST_REPLACED", "QUILLORY_TEST_ADDED", "QUILLORY_LAUNCHER_SET", "QUILLORY_LAUNCHER_ORIGINAL_QUILLORY_TEST_REPLACED", "QUILLORY_LAUNCHER_ORIGINAL_QUILLORY_TEST_UNSET" })
+        unsetenv (name);
+}
