@@ -10,6 +10,28 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
+
+# The portable tarball's Debian 11 system is made while everything below builds and runs: making
+# it waits mostly on the archive and the disk. If it fails here, the tarball's build makes it
+# again itself.
+system_maker=""
+if [ "$(id -u)" -eq 0 ]; then
+    export QUILLORY_PORTABLE_SYSTEM
+    QUILLORY_PORTABLE_SYSTEM="$(mktemp -d "${TMPDIR:-/var/tmp}/quillory-bullseye.XXXXXX")"
+    system_log="$QUILLORY_PORTABLE_SYSTEM.log"
+    "$root/scripts/portable/build-tarball.sh" --make-system "$QUILLORY_PORTABLE_SYSTEM" > "$system_log" 2>&1 &
+    system_maker=$!
+fi
+
+stop_system_maker() {
+    if [ -n "$system_maker" ]; then
+        kill "$system_maker" 2> /dev/null || true
+        wait "$system_maker" 2> /dev/null || true
+        rm -rf --one-file-system "$QUILLORY_PORTABLE_SYSTEM" "$system_log"
+    fi
+}
+trap stop_system_maker EXIT
+
 "$root/scripts/build.sh" -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=ON
 
 # The window tests spend most of their time waiting on the program, each on a virtual display
@@ -33,6 +55,11 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 LSAN_OPTIONS="suppressions=$root/tes
 
 # The release downloads, made from the builds above, and their checksums; then the portable
 # tarball as it is shipped (made only as root), with the release build's window tests.
+if [ -n "$system_maker" ]; then
+    wait "$system_maker" || { cat "$system_log" >&2; echo "Making the Debian 11 system beforehand failed; the tarball's build tries again." >&2; }
+    system_maker=""
+    rm -f "$system_log"
+fi
 "$root/scripts/package.sh"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"

@@ -20,12 +20,20 @@ function (quillory_atspi_gui_basics_source modulesPath result)
     string (MD5 folder "${modulesPath}")
     set (source ${CMAKE_BINARY_DIR}/quillory_atspi/${folder}/juce_gui_basics_atspi.cpp)
 
-    # Written only when it changes, so that a new configure compiles nothing again.
-    file (CONFIGURE OUTPUT ${source} @ONLY CONTENT
-          "// Made by quillory_atspi.cmake: JUCE's juce_gui_basics in @modulesPath@, through the hook.
-#define QUILLORY_ATSPI_GUI_BASICS_SOURCE \"@modulesPath@/juce_gui_basics/juce_gui_basics.cpp\"
-#include \"@hook@\"
+    set (content "// Made by quillory_atspi.cmake: JUCE's juce_gui_basics in ${modulesPath}, through the hook.
+#define QUILLORY_ATSPI_GUI_BASICS_SOURCE \"${modulesPath}/juce_gui_basics/juce_gui_basics.cpp\"
+#include \"${hook}\"
 ")
+
+    # Written only when it changes, so that a new configure compiles nothing again. (CMake
+    # 3.18's file (CONFIGURE) drops the content's line ends.)
+    set (written "")
+    if (EXISTS ${source})
+        file (READ ${source} written)
+    endif()
+    if (NOT written STREQUAL content)
+        file (WRITE ${source} "${content}")
+    endif()
 
     set (${result} ${source} PARENT_SCOPE)
 endfunction()

@@ -7,6 +7,10 @@
 # and mount need it. Everything made on the way is removed on any exit.
 #
 # Usage: scripts/portable/build-tarball.sh VERSION OUTPUT
+#        scripts/portable/build-tarball.sh --make-system FOLDER
+# The second form only makes the Debian 11 system, in FOLDER, and keeps it: a build later given
+# QUILLORY_PORTABLE_SYSTEM=FOLDER builds there and removes it. The test command makes it so
+# while its builds and tests run, as it waits mostly on the archive and the disk.
 # The Debian archive is the one this machine's apt sources name (scripts/lib/apt-mirror.sh).
 # JUCE's source files are kept in $QUILLORY_PORTABLE_SOURCES (default build-portable/sources)
 # and taken from the Windows build's download when it made one.
@@ -14,9 +18,15 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-version="${1:?usage: $0 VERSION OUTPUT}"
-output="${2:?usage: $0 VERSION OUTPUT}"
-name="quillory-$version-linux-x86_64"
+usage="usage: $0 VERSION OUTPUT, or $0 --make-system FOLDER"
+only_system=""
+if [ "${1:-}" = --make-system ]; then
+    only_system="${2:?$usage}"
+else
+    version="${1:?$usage}"
+    output="${2:?$usage}"
+    name="quillory-$version-linux-x86_64"
+fi
 sources="${QUILLORY_PORTABLE_SOURCES:-$root/build-portable/sources}"
 windows_sources="${QUILLORY_WINDOWS_BUILD_DIR:-$root/build-windows}/deps-work/src"
 
@@ -44,6 +54,17 @@ build_packages=(
 
 work="$(mktemp -d "${TMPDIR:-/var/tmp}/quillory-portable.XXXXXX")"
 system="$work/system"
+made_marker=.quillory-system-made
+if [ -n "$only_system" ]; then
+    if [ -e "$only_system" ] && [ -n "$(ls -A "$only_system")" ]; then
+        echo "$only_system is not empty: the system is made in an empty folder." >&2
+        rmdir "$work"
+        exit 1
+    fi
+    system="$only_system"
+elif [ -n "${QUILLORY_PORTABLE_SYSTEM:-}" ] && [ -f "$QUILLORY_PORTABLE_SYSTEM/$made_marker" ]; then
+    system="$QUILLORY_PORTABLE_SYSTEM"
+fi
 bound=()
 
 clean_up() {
@@ -52,13 +73,18 @@ clean_up() {
         umount "${bound[i]}" 2> /dev/null || umount --lazy "${bound[i]}"
     done
 
-    if findmnt --list --noheadings --output TARGET | grep -qF "$work/"; then
-        echo "Left $work in place: something is still mounted inside it." >&2
+    if findmnt --list --noheadings --output TARGET | grep -qF -e "$work/" -e "$system/"; then
+        echo "Left $work and $system in place: something is still mounted inside them." >&2
         return
+    fi
+    # A system made to be built in later is kept, once it is whole.
+    if [ -z "$only_system" ] || [ ! -f "$system/$made_marker" ]; then
+        rm -rf --one-file-system "$system"
     fi
     rm -rf --one-file-system "$work"
 }
 trap clean_up EXIT
+trap 'exit 130' INT TERM
 
 bind() {
     mkdir -p "$system$2"
@@ -242,9 +268,22 @@ make_tarball() {
     mv "$output/$name.tar.gz.part" "$output/$name.tar.gz"
 }
 
-echo "Portable tarball: making a Debian 11 system in $system (mirror $mirror)"
-make_system
-echo "Made in $(elapsed); building JUCE 7.0.5 and both programs there"
+if [ -f "$system/$made_marker" ]; then
+    echo "Portable tarball: building in the Debian 11 system made before in $system"
+    bind /proc /proc
+    bind /dev /dev
+else
+    echo "Portable tarball: making a Debian 11 system in $system (mirror $mirror)"
+    make_system
+    echo "Made in $(elapsed)"
+fi
+
+if [ -n "$only_system" ]; then
+    touch "$system/$made_marker"
+    exit 0
+fi
+
+echo "Building JUCE 7.0.5 and both programs in the Debian 11 system"
 juce_source_files
 bind "$root" /source ro
 build_programs
