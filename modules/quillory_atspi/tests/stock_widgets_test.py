@@ -207,6 +207,20 @@ class WithAWindowEmbedded(StockWidgetsTest):
         tree = subprocess.run(["xwininfo", "-id", self.client_window, "-tree"], capture_output=True, text=True).stdout
         return tree.split("Parent window id:")[1].split()[0] if "Parent window id:" in tree else None
 
+    def shown_once_events_flow(self):
+        """Whether the client is mapped, after a pointer move over it. Stock JUCE can leave an
+        X event that one of its own round trips read off the connection in Xlib's queue until
+        the next event arrives (Quillory's own build patches JUCE for it); the move brings
+        one, so that what is checked is the hook, not that."""
+        geometry = self.client_state()
+        if "Map State: IsUnMapped" not in geometry:
+            return True
+        x = int(geometry.split("Absolute upper-left X:")[1].split()[0])
+        y = int(geometry.split("Absolute upper-left Y:")[1].split()[0])
+        self.moves = getattr(self, "moves", 0) + 1
+        subprocess.run(["xdotool", "mousemove", str(x + 5 + self.moves % 2), str(y + 5)], check=False)
+        return False
+
     @staticmethod
     def root_window():
         return subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True).stdout.split("Window id:")[1].split()[0]
@@ -223,7 +237,7 @@ class WithAWindowEmbedded(StockWidgetsTest):
 
         self.client.stdin.write("map\n")
         self.client.stdin.flush()
-        self.assertTrue(wait_until(lambda: "Map State: IsUnMapped" not in self.client_state(), 20), self.client_state())
+        self.assertTrue(wait_until(self.shown_once_events_flow, 20), self.client_state())
 
 if __name__ == "__main__":
     PROGRAM, XEMBED_CLIENT = sys.argv[1], sys.argv[2]
