@@ -326,7 +326,8 @@ namespace
     struct AccessKeyCase
     {
         const char* description;
-        juce::KeyPress key;
+        int keyCode;
+        int modifiers; // juce::ModifierKeys flags
         const char* buttonName;
         const char* keyBinding; // what a screen reader is told of the button's keys
     };
@@ -363,14 +364,16 @@ namespace
         return condition();
     }
 
-    juce::KeyPress alt (char letter) { return juce::KeyPress (letter, juce::ModifierKeys::altModifier, 0); }
+    // Keys as plain numbers: a KeyPress in a table that lives as long as the program would
+    // outlive JUCE's count of KeyPress objects, which then reports it as leaked.
+    constexpr auto alt = juce::ModifierKeys::altModifier;
 
     const AccessKeyCase accessKeyCases[] = {
-        { "Alt+B browses", alt ('b'), "btnBrowse", "<Alt>b" },
-        { "Alt+C creates", alt ('c'), "btnCreate", "<Alt>c" },
-        { "Alt+L opens the licence", alt ('l'), "btnLicense", "<Alt>l" },
-        { "Alt+H shows help", alt ('h'), "btnHelp", "<Alt>h;;F1" },
-        { "F1 shows help", juce::KeyPress (juce::KeyPress::F1Key), "btnHelp", "<Alt>h;;F1" },
+        { "Alt+B browses", 'b', alt, "btnBrowse", "<Alt>b" },
+        { "Alt+C creates", 'c', alt, "btnCreate", "<Alt>c" },
+        { "Alt+L opens the licence", 'l', alt, "btnLicense", "<Alt>l" },
+        { "Alt+H shows help", 'h', alt, "btnHelp", "<Alt>h;;F1" },
+        { "F1 shows help", juce::KeyPress::F1Key, 0, "btnHelp", "<Alt>h;;F1" },
     };
 } // namespace
 
@@ -390,7 +393,7 @@ TEST_P (AccessKey, PressesItsButtonAsAClickDoesAndIsToldToScreenReaders)
     const auto byClick = askedFor();
     auto byKey = byClick;
 
-    EXPECT_TRUE (panel.keyPressed (c.key));
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0)));
     EXPECT_TRUE (runLoopUntil ([&]
                                {
                                    byKey = askedFor();
