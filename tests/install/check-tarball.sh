@@ -75,8 +75,10 @@ for program in quillory quillory-cli; do
     [ "$rpath" = '$ORIGIN/../lib' ] || fail "$program's RPATH is '$rpath', not \$ORIGIN/../lib"
 done
 
-if find "$bundle" -name 'libjpeg*' | grep -q . || readelf -d "$bundle/libexec/quillory" | grep -q libjpeg; then
-    fail "libjpeg is in the bundle, which nothing calls"
+# Its code is linked in statically (its copyright file is with the bundled libraries'), so no
+# libjpeg library may be in the bundle or needed by the program.
+if find "$bundle" -name 'libjpeg*.so*' | grep -q . || readelf -d "$bundle/libexec/quillory" | grep -q libjpeg; then
+    fail "a libjpeg library is in the bundle or needed by the program"
 fi
 for font in DejaVuSans.ttf DejaVuSans-Bold.ttf fonts.conf; do
     [ -f "$bundle/share/quillory/fonts/$font" ] || fail "no share/quillory/fonts/$font"
