@@ -174,7 +174,7 @@ make_folder() {
 }
 
 # The desktop entry starts the installed launcher by its full path, quoted and escaped as the
-# desktop entry specification asks, so it needs no PATH of the session's.
+# desktop entry format asks, so it needs no PATH of the session's.
 write_desktop_entry() {
     destination="$1"
     QUILLORY_EXEC="$(printf '"%s"' "$(printf '%s' "$prefix/bin/quillory" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')")" \
