@@ -5,5 +5,9 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
+# Orca refuses to start while another Orca of the same user runs, so two test runs on one
+# machine (two build folders, say) take turns here rather than fail.
+lock="${TMPDIR:-/tmp}/quillory-orca-$(id -u).lock"
+
 # Debian's python3, whatever python3 comes first on PATH: Orca's libraries are installed for it.
-exec dbus-run-session -- /usr/bin/python3 "$here/orca_test.py" "$@"
+exec flock "$lock" dbus-run-session -- /usr/bin/python3 "$here/orca_test.py" "$@"
