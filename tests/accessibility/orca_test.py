@@ -8,7 +8,7 @@ PulseAudio with a null sink (without working audio speech-dispatcher holds Orca 
 Orca's watchdog ends it) and Orca with a settings folder of its own. The program runs with
 recording stand-ins for zenity and xdg-open first on its PATH.
 
-Usage: orca_test.py PROGRAM CLOSE_REQUEST [unittest arguments]
+Usage: orca_test.py PROGRAM CLOSE_REQUEST [unittest arguments, tests named as orca_test.Class.test]
 """
 
 import os
@@ -313,9 +313,11 @@ class WithOrcaStartedLater(OrcaTest):
 
 
 def main():
+    """Runs the named tests, each named with its file in this folder (orca_test.Class.test),
+    so that tests in other files can build on OrcaTest."""
     base.PROGRAM = sys.argv[1]
     base.CLOSE_REQUEST = sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    unittest.main(module=None, argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
 
 
 if __name__ == "__main__":
