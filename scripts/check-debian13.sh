@@ -12,6 +12,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=lib/apt-mirror.sh
 source "$root/scripts/lib/apt-mirror.sh"
+# shellcheck source=lib/bind-mounts.sh
+source "$root/scripts/lib/bind-mounts.sh"
 mirror="$(debian_archive_uri)"
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -25,16 +27,9 @@ done
 
 system="${1:-$(mktemp -d /var/tmp/quillory-debian13.XXXXXX)}"
 mkdir -p "$system"
-bound=()
-
 clean_up() {
-    local i
-    # Innermost first: /dev/pts lies inside /dev.
-    for ((i = ${#bound[@]} - 1; i >= 0; i--)); do
-        umount "${bound[i]}" 2> /dev/null || umount --lazy "${bound[i]}"
-    done
-
-    if [ -n "$(findmnt --list --noheadings --output TARGET | grep -F "$system/" || true)" ]; then
+    unbind_all
+    if mounted_inside "$system"; then
         echo "Left $system in place: something is still mounted inside it." >&2
         return
     fi
@@ -44,9 +39,7 @@ clean_up() {
 trap clean_up EXIT
 
 bind() {
-    mkdir -p "$system$1"
-    mount --bind "$1" "$system$1"
-    bound+=("$system$1")
+    bind_mount "$1" "$system$1"
 }
 
 start=$SECONDS

@@ -23,6 +23,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"
 # shellcheck source=lib/apt-mirror.sh
 source "$root/scripts/lib/apt-mirror.sh"
+# shellcheck source=lib/bind-mounts.sh
+source "$root/scripts/lib/bind-mounts.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Run this as root: debootstrap, chroot and mount need it." >&2
@@ -48,16 +50,12 @@ cmake --build "$build" --target quillory_window_tests > /dev/null
 mirror="$(debian_archive_uri)"
 x11_libraries=libx11-6,libxext6,libxcursor1,libxinerama1,libxrandr2,libxrender1
 work="$(mktemp -d /var/tmp/quillory-portable-check.XXXXXX)"
-bound=()
 display_pid=""
 
 clean_up() {
-    local i
     [ -z "$display_pid" ] || kill "$display_pid" 2> /dev/null || true
-    for ((i = ${#bound[@]} - 1; i >= 0; i--)); do
-        umount "${bound[i]}" 2> /dev/null || umount --lazy "${bound[i]}"
-    done
-    if findmnt --list --noheadings --output TARGET | grep -qF "$work/"; then
+    unbind_all
+    if mounted_inside "$work"; then
         echo "Left $work in place: something is still mounted inside it." >&2
         return
     fi
@@ -65,19 +63,6 @@ clean_up() {
 }
 trap clean_up EXIT
 
-bind() {
-    mkdir -p "$2"
-    mount --bind "$1" "$2"
-    bound+=("$2")
-}
-
-unbind_all() {
-    local i
-    for ((i = ${#bound[@]} - 1; i >= 0; i--)); do
-        umount "${bound[i]}"
-    done
-    bound=()
-}
 
 results=()
 outcome() {
@@ -217,9 +202,9 @@ check_release() {
     fi
     mkdir -p "$system/opt/unpacked"
     tar -xzf "$tarball" -C "$system/opt/unpacked"
-    bind /proc "$system/proc"
-    bind /dev "$system/dev"
-    bind /tmp "$system/tmp"
+    bind_mount /proc "$system/proc"
+    bind_mount /dev "$system/dev"
+    bind_mount /tmp "$system/tmp"
     write_runner "$system" "/opt/unpacked/$name/bin/quillory" "$work/runner"
 
     check "$release" "no freetype, libpng, fontconfig or fonts in the system" nothing_of_a_desktop_in "$system"

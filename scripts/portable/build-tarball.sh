@@ -34,6 +34,8 @@ windows_sources="${QUILLORY_WINDOWS_BUILD_DIR:-$root/build-windows}/deps-work/sr
 source "$root/scripts/lib/apt-mirror.sh"
 # shellcheck source=../lib/debian-source.sh
 source "$root/scripts/lib/debian-source.sh"
+# shellcheck source=../lib/bind-mounts.sh
+source "$root/scripts/lib/bind-mounts.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Building the portable tarball needs root: debootstrap, chroot and mount." >&2
@@ -65,15 +67,10 @@ if [ -n "$only_system" ]; then
 elif [ -n "${QUILLORY_PORTABLE_SYSTEM:-}" ] && [ -f "$QUILLORY_PORTABLE_SYSTEM/$made_marker" ]; then
     system="$QUILLORY_PORTABLE_SYSTEM"
 fi
-bound=()
 
 clean_up() {
-    local i
-    for ((i = ${#bound[@]} - 1; i >= 0; i--)); do
-        umount "${bound[i]}" 2> /dev/null || umount --lazy "${bound[i]}"
-    done
-
-    if findmnt --list --noheadings --output TARGET | grep -qF -e "$work/" -e "$system/"; then
+    unbind_all
+    if mounted_inside "$work" "$system"; then
         echo "Left $work and $system in place: something is still mounted inside them." >&2
         return
     fi
@@ -87,12 +84,7 @@ trap clean_up EXIT
 trap 'exit 130' INT TERM
 
 bind() {
-    mkdir -p "$system$2"
-    mount --bind "$1" "$system$2"
-    bound+=("$system$2")
-    if [ "${3:-}" = ro ]; then
-        mount -o remount,bind,ro "$system$2"
-    fi
+    bind_mount "$1" "$system$2" "${3:-}"
 }
 
 start=$SECONDS
