@@ -8,27 +8,37 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstring>
 #include <utility>
 
 namespace quillory::atspi
 {
     namespace
     {
+        /** Whether a live handler offers the interface: Accessible always, the rest as its
+            flags say.
+        */
+        bool handlerOffers (const juce::AccessibilityHandler& handler, const char* interface)
+        {
+            if (std::strcmp (interface, dbusName::accessible) == 0)
+                return true;
+
+            const auto flag = interfaceFlagNamed (interface);
+            return flag != 0 && (interfacesOf (handler) & flag) != 0;
+        }
+
         /** Which of the registered interfaces an object has: sd-bus asks before every call. */
         int findObject (sd_bus*, const char* path, const char* interface, void* userdata, void** found, sd_bus_error*)
         {
             const auto target = targetOf (userdata, path);
-            const std::string name (interface);
-
             bool has = false;
 
             if (target.isApplication())
-                has = name == dbusName::accessible || name == dbusName::application;
+                has = std::strcmp (interface, dbusName::accessible) == 0 || std::strcmp (interface, dbusName::application) == 0;
             else if (target.isGone())
-                has = name == dbusName::accessible && target.id != noObject; // defunct
+                has = std::strcmp (interface, dbusName::accessible) == 0 && target.id != noObject; // defunct
             else if (target.handler != nullptr)
-                for (const auto* offered : interfaceNames (interfacesOf (*target.handler), false))
-                    has = has || name == offered;
+                has = handlerOffers (*target.handler, interface);
 
             if (! has)
                 return 0;
