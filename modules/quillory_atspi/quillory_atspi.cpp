@@ -19,6 +19,7 @@
     #include "model/Roles.cpp"
     #include "model/States.cpp"
     #include "model/TextSpans.cpp"
+    #include "model/WindowStates.cpp"
     #include "server/AccessibleInterface.cpp"
     #include "server/ActionInterface.cpp"
     #include "server/CacheInterface.cpp"

@@ -88,9 +88,18 @@ namespace quillory::atspi
                 onBusLost();
         };
 
+        bus->onBatchStarting = [this]
+        {
+            windowStates.emplace();
+        };
+
         // What a client asks for reads windows' states from the X server, which can leave input
         // waiting in Xlib's queue.
-        bus->onProcessed = wakeForQueuedWindowEvents;
+        bus->onProcessed = [this]
+        {
+            windowStates.reset();
+            wakeForQueuedWindowEvents();
+        };
 
         bus->onDrained = [this]
         {
@@ -191,6 +200,9 @@ namespace quillory::atspi
 
     void Server::accessibilityEventOccurred (const juce::AccessibilityHandler& handler, NativeAccessibilityEvent event)
     {
+        // A call answered in this batch may have moved the focus or closed a window.
+        forgetWindowStates();
+
         if (event == NativeAccessibilityEvent::elementDestroyed)
             application.tree.forget (handler);
 
@@ -211,6 +223,8 @@ namespace quillory::atspi
 
     void Server::windowFocusRegained()
     {
+        forgetWindowStates();
+
         // A screen reader that followed the focus into another program's window hears where it
         // has come back to.
         application.tree.reportActiveWindowAndFocusAgain();
