@@ -26,6 +26,7 @@
     #include "server/ComponentInterface.cpp"
     #include "server/DbusNames.cpp"
     #include "server/EventSignals.cpp"
+    #include "server/Introspection.cpp"
     #include "server/KeyForwarder.cpp"
     #include "server/Replies.cpp"
     #include "server/Server.cpp"

@@ -2,6 +2,7 @@
 
 #include "DbusNames.h"
 #include "Interfaces.h"
+#include "Introspection.h"
 #include "Replies.h"
 
 #include "../bus/ObjectPaths.h"
@@ -118,16 +119,7 @@ namespace quillory::atspi
 
     bool Server::registerObjects()
     {
-        const std::pair<const char*, const sd_bus_vtable*> interfaces[] = {
-            { dbusName::accessible, accessibleTable },
-            { dbusName::application, applicationTable },
-            { dbusName::component, componentTable },
-            { dbusName::action, actionTable },
-            { dbusName::value, valueTable },
-            { dbusName::text, textTable },
-        };
-
-        for (const auto& [name, table] : interfaces)
+        for (const auto& [name, table] : servedInterfaces)
         {
             sd_bus_slot* slot = nullptr;
 
@@ -143,6 +135,13 @@ namespace quillory::atspi
             return false;
 
         slots.emplace_back (cacheSlot);
+
+        auto introspection = answerIntrospectFromCache (bus->get(), application);
+
+        if (introspection == nullptr)
+            return false;
+
+        slots.push_back (std::move (introspection));
         return true;
     }
 
