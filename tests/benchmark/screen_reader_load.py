@@ -111,9 +111,13 @@ class Session:
         self.gtk = subprocess.Popen(["/usr/bin/zenity", "--entry", "--title=GTK", "--text=Name"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         name = wait_until(lambda: ([n for n in self.embedded_names() if n != self.destination] or [None])[0], 20)
-        window = wait_until(lambda: ([w.strip('"') for w in self.busctl(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible",
-                                                                       "GetChildAtIndex", "i", "0") if w.startswith('"/')] or [None])[0], 20)
-        return name, window
+
+        def first_window():
+            answer = self.busctl(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildAtIndex", "i", "0")
+            paths = [word.strip('"') for word in answer if word.startswith('"/')]
+            return paths[0] if paths else None
+
+        return name, wait_until(first_window, 20)
 
     def tab_latency_ms(self):
         """Presses Tab and waits for the focus event it causes."""
@@ -251,8 +255,9 @@ def answer_rates(session):
                 results[name].append(one_off(session.address, destination, path, role, *arguments).split()[-1])
                 cpu[name] += cpu_seconds(pid) - before
 
-        figures.append("%s: %s" % (label, ", ".join("%s %s (%.0f µs of processor time a call)" % (name, "/".join(values), cpu[name] / (3 * calls) * 1e6)
-                                                     for name, values in results.items())))
+        described = ["%s %s (%.0f µs of processor time a call)" % (name, "/".join(values), cpu[name] / (3 * calls) * 1e6)
+                     for name, values in results.items()]
+        figures.append("%s: %s" % (label, ", ".join(described)))
 
     return "; ".join(figures)
 
