@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """How the program holds up while clients of the accessibility bus load it: a flood of
 pipelined calls, many readers at once, a burst while it is asked to quit, and a client that
-never reads its answers. Prints what it measured; it passes or fails nothing.
+never reads its answers; and how fast it answers the calls a screen reader makes most, beside
+a GTK program (zenity's entry dialog) on the same desktop in the same run. Prints what it
+measured; it passes or fails nothing.
 
 For each load it starts the program on a desktop of its own (as screen_reader_test.py does),
 presses Tab meanwhile and measures how long the focus event takes to reach a listening
 client, how long SIGTERM takes to end the program, and the program's resident memory.
 
-Usage: dbus-run-session -- screen_reader_load.py PROGRAM CLOSE_REQUEST [flood readers burst stuck]
+Usage: dbus-run-session -- screen_reader_load.py PROGRAM CLOSE_REQUEST [flood readers burst stuck rates]
 (scripts/measure-screen-reader-load.sh runs it so). QUILLORY_LOAD_SHOW_OUTPUT=1 prints the
 program's own output after each load.
 """
@@ -27,6 +29,7 @@ sys.path.insert(0, os.path.join(here, "..", "..", "modules", "quillory_atspi", "
 import screen_reader_test  # noqa: E402
 from raw_bus_client import RawClient  # noqa: E402
 from screen_reader_test import Desktop, Program, wait_until  # noqa: E402
+from accessibility_desktop import stop_process  # noqa: E402
 
 
 class Child:
@@ -88,17 +91,33 @@ class Session:
         self.window = wait_until(self.program.main_window_id, 20)
         self.destination = self.find_program()
         self.frame = "/org/a11y/atspi/accessible/1"
+        self.gtk = None
+
+    def busctl(self, destination, path, interface, member, *arguments):
+        return subprocess.run(["busctl", "--address=" + self.address, "call", destination, path, interface, member] + list(arguments),
+                              capture_output=True, text=True).stdout.split()
+
+    def embedded_names(self):
+        """The names on the bus of the applications the registry holds."""
+        answer = self.busctl("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildren")
+        return [word.strip('"') for word in answer if word.startswith('":')]
 
     def find_program(self):
         """The program's name on the bus: the registry's one child that is not itself."""
-        def embedded():
-            answer = subprocess.run(["busctl", "--address=" + self.address, "call", "org.a11y.atspi.Registry",
-                                     "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildren"],
-                                    capture_output=True, text=True).stdout.split()
-            names = [word.strip('"') for word in answer if word.startswith('":')]
-            return names[0] if names else None
+        return wait_until(lambda: (self.embedded_names() or [None])[0], 20)
 
-        return wait_until(embedded, 20)
+    def start_gtk_program(self):
+        """A GTK 3 dialog beside the program: its name on the bus and its window's path."""
+        self.gtk = subprocess.Popen(["/usr/bin/zenity", "--entry", "--title=GTK", "--text=Name"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        name = wait_until(lambda: ([n for n in self.embedded_names() if n != self.destination] or [None])[0], 20)
+
+        def first_window():
+            answer = self.busctl(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildAtIndex", "i", "0")
+            paths = [word.strip('"') for word in answer if word.startswith('"/')]
+            return paths[0] if paths else None
+
+        return name, wait_until(first_window, 20)
 
     def tab_latency_ms(self):
         """Presses Tab and waits for the focus event it causes."""
@@ -139,6 +158,10 @@ class Session:
             print(self.program.output(), file=sys.stderr)
 
         self.program.stop()
+
+        if self.gtk is not None:
+            stop_process(self.gtk, 5)
+
         self.desktop.close()
 
 
@@ -200,10 +223,56 @@ def client_that_never_reads(session):
             "memory %d KiB, SIGTERM quit in %s s" % (peak, tab, answer_s, after, quit_s))
 
 
+def cpu_seconds(pid):
+    """The processor time the process has spent, in user and kernel mode together."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def answer_rates(session):
+    """The calls a screen reader makes most, pipelined, answered by the program and by GTK on
+    the same desktop, taking turns three times so that both meet the same machine; then how
+    long a call waits after 100 clients hang up with 5,000 calls in flight. The bus daemon
+    carries every call and answer, and on a busy machine it can set the pace for both, so the
+    processor time each program spent answering is given too."""
+    gtk_name, gtk_window = session.start_gtk_program()
+    programs = (("Quillory", session.destination, session.frame, session.program.process.pid),
+                ("GTK", gtk_name, gtk_window, session.gtk.pid))
+    measured = (("GetState a second", 20000, ("rate", "GetState", 20000)), ("GetAll a second", 10000, ("rate", "GetAll", 10000)),
+                ("Introspect a second", 5000, ("rate", "Introspect", 5000)),
+                ("s waited after 100 clients hung up", 5001, ("hang-up", 100, 50)))
+    figures = []
+
+    for label, calls, (role, *arguments) in measured:
+        results = {name: [] for name, *_ in programs}
+        cpu = {name: 0.0 for name, *_ in programs}
+
+        for _ in range(3):
+            for name, destination, path, pid in programs:
+                before = cpu_seconds(pid)
+                results[name].append(one_off(session.address, destination, path, role, *arguments).split()[-1])
+                cpu[name] += cpu_seconds(pid) - before
+
+        described = ["%s %s (%.0f µs of processor time a call)" % (name, "/".join(values), cpu[name] / (3 * calls) * 1e6)
+                     for name, values in results.items()]
+        figures.append("%s: %s" % (label, ", ".join(described)))
+
+    return "; ".join(figures)
+
+
+def one_off(address, destination, path, role, *arguments):
+    client = os.path.join(here, "..", "..", "modules", "quillory_atspi", "tests", "raw_bus_client.py")
+    return subprocess.run(["/usr/bin/python3", client, role, address, destination, path] + [str(a) for a in arguments],
+                          capture_output=True, text=True, timeout=300).stdout.strip()
+
+
 def main(arguments):
     screen_reader_test.PROGRAM, screen_reader_test.CLOSE_REQUEST = arguments[0], arguments[1]
 
-    loads = {"flood": pipelined_calls, "readers": many_readers, "burst": quit_during_burst, "stuck": client_that_never_reads}
+    loads = {"flood": pipelined_calls, "readers": many_readers, "burst": quit_during_burst, "stuck": client_that_never_reads,
+             "rates": answer_rates}
 
     for name in arguments[2:] or loads.keys():
         measure(name, loads[name])

@@ -159,6 +159,17 @@ namespace quillory::atspi
 
     void BusConnection::process()
     {
+        if (onBatchStarting != nullptr)
+            onBatchStarting();
+
+        processBatch();
+
+        if (onProcessed != nullptr)
+            onProcessed();
+    }
+
+    void BusConnection::processBatch()
+    {
         int result = 0;
         int steps = 0;
 
@@ -197,9 +208,6 @@ namespace quillory::atspi
 
         if (std::exchange (wasCongested, congested) && ! congested && onDrained != nullptr)
             onDrained();
-
-        if (onProcessed != nullptr)
-            onProcessed();
     }
 
     bool BusConnection::serveUntil (const std::function<bool()>& done, std::chrono::milliseconds timeout)

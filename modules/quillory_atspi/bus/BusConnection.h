@@ -63,7 +63,8 @@ namespace quillory::atspi
         /** Called on the message thread, after the current event, once the bus has gone. */
         std::function<void()> onClosed;
 
-        /** Called after each batch of messages the connection has taken and answered. */
+        /** Called before each batch of messages the connection takes and answers, and after it. */
+        std::function<void()> onBatchStarting;
         std::function<void()> onProcessed;
 
         /** Whether more messages wait to be written than are taken on: while so, nothing new

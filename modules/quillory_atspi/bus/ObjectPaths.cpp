@@ -1,5 +1,6 @@
 #include "ObjectPaths.h"
 
+#include <cstring>
 #include <limits>
 
 namespace quillory::atspi
@@ -14,22 +15,33 @@ namespace quillory::atspi
 
     ObjectId idOfPath (const char* path)
     {
-        const std::string whole (path != nullptr ? path : "");
-        const std::string prefix = std::string (accessiblePrefix) + "/";
+        // Read on every call a client makes, so nothing is allocated here.
+        if (path == nullptr)
+            return noObject;
 
-        if (whole == rootPath)
+        if (std::strcmp (path, rootPath) == 0)
             return applicationId;
 
-        if (whole.compare (0, prefix.size(), prefix) != 0)
+        const auto prefixLength = std::strlen (accessiblePrefix);
+
+        if (std::strncmp (path, accessiblePrefix, prefixLength) != 0 || path[prefixLength] != '/')
             return noObject;
 
-        const auto number = whole.substr (prefix.size());
+        const auto* number = path + prefixLength + 1;
+        const auto length = std::strlen (number);
 
-        if (number.empty() || number.size() > 10 || number[0] == '0'
-            || number.find_first_not_of ("0123456789") != std::string::npos)
+        if (length == 0 || length > 10 || number[0] == '0')
             return noObject;
 
-        const auto value = std::stoll (number);
+        long long value = 0;
+
+        for (const auto* digit = number; *digit != 0; ++digit)
+        {
+            if (*digit < '0' || *digit > '9')
+                return noObject;
+
+            value = value * 10 + (*digit - '0');
+        }
 
         if (value > std::numeric_limits<ObjectId>::max())
             return noObject;

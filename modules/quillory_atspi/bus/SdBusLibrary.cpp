@@ -73,6 +73,7 @@ QUILLORY_SD_BUS_FUNCTION (int, sd_bus_add_fallback_vtable, (sd_bus * bus, sd_bus
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_add_object_vtable, (sd_bus * bus, sd_bus_slot** slot, const char* path, const char* interface, const sd_bus_vtable* vtable, void* userdata), (bus, slot, path, interface, vtable, userdata), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_add_match_async, (sd_bus * bus, sd_bus_slot** slot, const char* match, sd_bus_message_handler_t callback, sd_bus_message_handler_t install_callback, void* userdata), (bus, slot, match, callback, install_callback, userdata), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_call_async, (sd_bus * bus, sd_bus_slot** slot, sd_bus_message* m, sd_bus_message_handler_t callback, void* userdata, uint64_t usec), (bus, slot, m, callback, userdata, usec), -ENOSYS)
+QUILLORY_SD_BUS_FUNCTION (int, sd_bus_add_filter, (sd_bus * bus, sd_bus_slot** slot, sd_bus_message_handler_t callback, void* userdata), (bus, slot, callback, userdata), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (sd_bus_slot*, sd_bus_slot_unref, (sd_bus_slot * slot), (slot), nullptr)
 
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_new_signal, (sd_bus * bus, sd_bus_message** m, const char* path, const char* interface, const char* member), (bus, m, path, interface, member), -ENOSYS)
@@ -82,6 +83,9 @@ QUILLORY_SD_BUS_FUNCTION (sd_bus_message*, sd_bus_message_unref, (sd_bus_message
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_set_auto_start, (sd_bus_message * m, int b), (m, b), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_is_method_error, (sd_bus_message * m, const char* name), (m, name), 0)
 QUILLORY_SD_BUS_FUNCTION (const char*, sd_bus_message_get_path, (sd_bus_message * m), (m), nullptr)
+QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_is_method_call, (sd_bus_message * m, const char* interface, const char* member), (m, interface, member), 0)
+QUILLORY_SD_BUS_FUNCTION (const char*, sd_bus_message_get_signature, (sd_bus_message * m, int complete), (m, complete), nullptr)
+QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_append_string_space, (sd_bus_message * m, size_t size, char** s), (m, size, s), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (const char*, sd_bus_message_get_member, (sd_bus_message * m), (m), nullptr)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_open_container, (sd_bus_message * m, char type, const char* contents), (m, type, contents), -ENOSYS)
 QUILLORY_SD_BUS_FUNCTION (int, sd_bus_message_close_container, (sd_bus_message * m), (m), -ENOSYS)

@@ -2,6 +2,7 @@
 
 #include "Mapping.h"
 #include "NameTable.h"
+#include "WindowStates.h"
 
 namespace quillory::atspi
 {
@@ -59,7 +60,7 @@ namespace quillory::atspi
         bool isPeerFocused (const juce::Component& component)
         {
             auto* peer = component.getPeer();
-            return peer != nullptr && &peer->getComponent() == &component && peer->isFocused();
+            return peer != nullptr && &peer->getComponent() == &component && isWindowFocused (*peer);
         }
 
         /** JUCE gives its accessibility focus away when the window loses the window system's
@@ -71,7 +72,7 @@ namespace quillory::atspi
             const auto& component = handler.getComponent();
             auto* peer = component.getPeer();
 
-            return &component == juce::Component::getCurrentlyFocusedComponent() && peer != nullptr && peer->isFocused()
+            return &component == juce::Component::getCurrentlyFocusedComponent() && peer != nullptr && isWindowFocused (*peer)
                    && ! handler.isIgnored() && ! component.isCurrentlyBlockedByAnotherModalComponent();
         }
 
@@ -158,7 +159,7 @@ namespace quillory::atspi
         if (component.isVisible())
             set = set.with (State::visible);
 
-        if (component.isShowing())
+        if (isShowingOnScreen (component))
             set = set.with (State::showing);
 
         set = withJuceStates (set, handler.getCurrentState(), component);

@@ -4,10 +4,21 @@
 
 #include "../model/Mapping.h"
 
+#include <cstring>
 #include <utility>
 
 namespace quillory::atspi
 {
+    namespace
+    {
+        constexpr std::pair<Interface, const char*> optionalInterfaces[] = {
+            { actionInterface, dbusName::action },
+            { componentInterface, dbusName::component },
+            { textInterface, dbusName::text },
+            { valueInterface, dbusName::value },
+        };
+    } // namespace
+
     std::vector<const char*> interfaceNames (int interfaces, bool isApplication)
     {
         std::vector<const char*> names { dbusName::accessible };
@@ -15,17 +26,19 @@ namespace quillory::atspi
         if (isApplication)
             names.push_back (dbusName::application);
 
-        const std::pair<Interface, const char*> optional[] = {
-            { actionInterface, dbusName::action },
-            { componentInterface, dbusName::component },
-            { textInterface, dbusName::text },
-            { valueInterface, dbusName::value },
-        };
-
-        for (const auto& [flag, name] : optional)
+        for (const auto& [flag, name] : optionalInterfaces)
             if ((interfaces & flag) != 0)
                 names.push_back (name);
 
         return names;
+    }
+
+    int interfaceFlagNamed (const char* name)
+    {
+        for (const auto& [flag, optionalName] : optionalInterfaces)
+            if (std::strcmp (name, optionalName) == 0)
+                return flag;
+
+        return 0;
     }
 } // namespace quillory::atspi

@@ -28,4 +28,7 @@ namespace quillory::atspi
         Accessible first.
     */
     std::vector<const char*> interfaceNames (int interfaces, bool isApplication);
+
+    /** The Interface flag of an interface only some objects offer, by its name; 0 for any other name. */
+    int interfaceFlagNamed (const char* name);
 } // namespace quillory::atspi

@@ -2,33 +2,44 @@
 
 #include "DbusNames.h"
 #include "Interfaces.h"
+#include "Introspection.h"
 #include "Replies.h"
 
 #include "../bus/ObjectPaths.h"
 
 #include <systemd/sd-bus.h>
 
+#include <cstring>
 #include <utility>
 
 namespace quillory::atspi
 {
     namespace
     {
+        /** Whether a live handler offers the interface: Accessible always, the rest as its
+            flags say.
+        */
+        bool handlerOffers (const juce::AccessibilityHandler& handler, const char* interface)
+        {
+            if (std::strcmp (interface, dbusName::accessible) == 0)
+                return true;
+
+            const auto flag = interfaceFlagNamed (interface);
+            return flag != 0 && (interfacesOf (handler) & flag) != 0;
+        }
+
         /** Which of the registered interfaces an object has: sd-bus asks before every call. */
         int findObject (sd_bus*, const char* path, const char* interface, void* userdata, void** found, sd_bus_error*)
         {
             const auto target = targetOf (userdata, path);
-            const std::string name (interface);
-
             bool has = false;
 
             if (target.isApplication())
-                has = name == dbusName::accessible || name == dbusName::application;
+                has = std::strcmp (interface, dbusName::accessible) == 0 || std::strcmp (interface, dbusName::application) == 0;
             else if (target.isGone())
-                has = name == dbusName::accessible && target.id != noObject; // defunct
+                has = std::strcmp (interface, dbusName::accessible) == 0 && target.id != noObject; // defunct
             else if (target.handler != nullptr)
-                for (const auto* offered : interfaceNames (interfacesOf (*target.handler), false))
-                    has = has || name == offered;
+                has = handlerOffers (*target.handler, interface);
 
             if (! has)
                 return 0;
@@ -78,9 +89,18 @@ namespace quillory::atspi
                 onBusLost();
         };
 
+        bus->onBatchStarting = [this]
+        {
+            windowStates.emplace();
+        };
+
         // What a client asks for reads windows' states from the X server, which can leave input
         // waiting in Xlib's queue.
-        bus->onProcessed = wakeForQueuedWindowEvents;
+        bus->onProcessed = [this]
+        {
+            windowStates.reset();
+            wakeForQueuedWindowEvents();
+        };
 
         bus->onDrained = [this]
         {
@@ -99,16 +119,7 @@ namespace quillory::atspi
 
     bool Server::registerObjects()
     {
-        const std::pair<const char*, const sd_bus_vtable*> interfaces[] = {
-            { dbusName::accessible, accessibleTable },
-            { dbusName::application, applicationTable },
-            { dbusName::component, componentTable },
-            { dbusName::action, actionTable },
-            { dbusName::value, valueTable },
-            { dbusName::text, textTable },
-        };
-
-        for (const auto& [name, table] : interfaces)
+        for (const auto& [name, table] : servedInterfaces)
         {
             sd_bus_slot* slot = nullptr;
 
@@ -124,6 +135,13 @@ namespace quillory::atspi
             return false;
 
         slots.emplace_back (cacheSlot);
+
+        auto introspection = answerIntrospectFromCache (bus->get(), application);
+
+        if (introspection == nullptr)
+            return false;
+
+        slots.push_back (std::move (introspection));
         return true;
     }
 
@@ -181,6 +199,9 @@ namespace quillory::atspi
 
     void Server::accessibilityEventOccurred (const juce::AccessibilityHandler& handler, NativeAccessibilityEvent event)
     {
+        // A call answered in this batch may have moved the focus or closed a window.
+        forgetWindowStates();
+
         if (event == NativeAccessibilityEvent::elementDestroyed)
             application.tree.forget (handler);
 
@@ -201,6 +222,8 @@ namespace quillory::atspi
 
     void Server::windowFocusRegained()
     {
+        forgetWindowStates();
+
         // A screen reader that followed the focus into another program's window hears where it
         // has come back to.
         application.tree.reportActiveWindowAndFocusAgain();

@@ -6,10 +6,12 @@
 
 #include "../bus/BusConnection.h"
 #include "../hook/NativeAccessibility.h"
+#include "../model/WindowStates.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ namespace quillory::atspi
         std::unique_ptr<BusConnection> bus;
         std::vector<BusSlot> slots; // released before the bus closes, which is declared before them
         std::unique_ptr<KeyForwarder> keys;
+        std::optional<WindowStateReads> windowStates; // while a batch of calls is answered
         bool registered = false;
         bool reportingChanges = false;
         bool changesWaitForBus = false;

@@ -12,6 +12,14 @@ Run as a program it takes one of these roles until it is killed:
         pipelines COUNT calls at once; prints "answered N" once all answers came, or never
         reads them
 Each prints a line ("listening", "reading", "sending") once it is under way.
+
+Or once, to measure how fast a program answers:
+    raw_bus_client.py rate ADDRESS DESTINATION PATH CALL COUNT
+        pipelines COUNT calls (CALL is GetState, GetAll or Introspect) and prints
+        "rate N", N answers a second, once all answers came
+    raw_bus_client.py hang-up ADDRESS DESTINATION PATH CLIENTS CALLS
+        CLIENTS clients each send CALLS calls and hang up without reading; prints how long the
+        next call then waits for its answer, "waited S"
 """
 
 import os
@@ -83,9 +91,9 @@ class RawClient:
 
         return line
 
-    def call(self, destination, path, interface, member):
+    def call(self, destination, path, interface, member, body=b"", body_signature=""):
         self.serial += 1
-        return method_call(self.serial, destination, path, interface, member)
+        return method_call(self.serial, destination, path, interface, member, body, body_signature)
 
     def send(self, data):
         self.socket.sendall(data)
@@ -189,8 +197,67 @@ def flood(address, destination, path, count, reads):
     time.sleep(3600)
 
 
+def string_body(text):
+    return struct.pack("<I", len(text)) + text.encode() + b"\0"
+
+
+# The calls a screen reader makes most, as (interface, member, body, body's signature).
+measured_calls = {
+    "GetState": ("org.a11y.atspi.Accessible", "GetState", b"", ""),
+    "GetAll": ("org.freedesktop.DBus.Properties", "GetAll", string_body("org.a11y.atspi.Accessible"), "s"),
+    "Introspect": ("org.freedesktop.DBus.Introspectable", "Introspect", b"", ""),
+}
+
+
+def read_answers(client, count, timeout):
+    """Reads until count answers (replies or errors) came, leaving out signals (the bus's
+    NameAcquired, which follows Hello); gives when each came."""
+    answers = []
+    deadline = time.monotonic() + timeout
+
+    while len(answers) < count and time.monotonic() < deadline:
+        messages = client.read_messages(count - len(answers), timeout=deadline - time.monotonic())
+
+        if not messages:
+            break
+
+        answers += [when for kind, when in messages if kind != 4]
+
+    return answers
+
+
+def rate(address, destination, path, name, count):
+    """Pipelines count calls of one kind and says how many were answered a second, from the
+    first call sent to the last answer read."""
+    client = RawClient(address)
+    calls = b"".join(client.call(destination, path, *measured_calls[name]) for _ in range(count))
+    start = time.monotonic()
+    threading.Thread(target=client.send, args=(calls,), daemon=True).start()
+    answers = read_answers(client, count, 120)
+    seconds = answers[-1] - start if answers else 0
+    print("rate %d" % round(len(answers) / seconds if seconds > 0 else 0), flush=True)
+
+
+def hang_up(address, destination, path, clients, calls):
+    """Many clients each leave calls behind unread and hang up; then another client's call
+    waits for everything they left."""
+    waiting = RawClient(address)
+    leaving = [RawClient(address) for _ in range(clients)]
+
+    for client in leaving:
+        client.send(b"".join(client.call(destination, path, *measured_calls["GetState"]) for _ in range(calls)))
+        client.close()
+
+    start = time.monotonic()
+    waiting.send(waiting.call(destination, path, *measured_calls["GetState"]))
+    answered = read_answers(waiting, 1, 120)
+    print("waited %.2f" % (answered[0] - start) if answered else "waited never", flush=True)
+
+
 def main(arguments):
-    roles = {"listen": listen, "read": read_repeatedly, "flood": lambda *a: flood(a[0], a[1], a[2], int(a[3]), a[4])}
+    roles = {"listen": listen, "read": read_repeatedly, "flood": lambda *a: flood(a[0], a[1], a[2], int(a[3]), a[4]),
+             "rate": lambda *a: rate(a[0], a[1], a[2], a[3], int(a[4])),
+             "hang-up": lambda *a: hang_up(a[0], a[1], a[2], int(a[3]), int(a[4]))}
     roles[arguments[0]](*arguments[1:])
 
 
