@@ -229,9 +229,16 @@ namespace quillory::atspi
             return;
 
         // As JUCE's event loop hands on an event: to juce_gui_extra's hook, then to the window.
-        const juce::ScopedValueSetter<bool> handingBack (handingKeyBack, true);
+        // Only this key passes the listener by: the window's handling of it may run a modal
+        // loop, and the keys that come in there are offered as any other.
+        auto takenByEmbedding = false;
 
-        if (! juce::quillory_atspi_handleXEmbedEvent (nullptr, &event))
+        {
+            const juce::ScopedValueSetter<bool> handingBack (handingKeyBack, true);
+            takenByEmbedding = juce::quillory_atspi_handleXEmbedEvent (nullptr, &event);
+        }
+
+        if (! takenByEmbedding)
             windowSystem->handleWindowMessage (peer, event);
     }
 } // namespace quillory::atspi

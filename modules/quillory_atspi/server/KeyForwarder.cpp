@@ -52,6 +52,7 @@ namespace quillory::atspi
                 entry->fate = Fate::toWindow;
 
         handOnDecidedKeys();
+        *alive = false;
     }
 
     bool KeyForwarder::keyEventOccurred (const NativeKeyEvent& key)
@@ -122,16 +123,18 @@ namespace quillory::atspi
 
     void KeyForwarder::handOnDecidedKeys()
     {
-        // JUCE may run the event loop while it handles a key (a modal loop); the keys that come
-        // meanwhile are handed on by the walk already under way.
-        if (handingOn)
-            return;
-
-        const juce::ScopedValueSetter<bool> walking (handingOn, true);
+        // The window's handling of a key may run a modal loop (a message box's), where the
+        // keys that come next are handed on in turn, and this forwarder may go.
+        const auto stillHere = alive;
 
         while (auto next = takeNextDecidedKey())
+        {
             if (next->fate == Fate::toWindow)
                 handToWindow (next->key);
+
+            if (! *stillHere)
+                return;
+        }
     }
 
     std::unique_ptr<KeyForwarder::HeldKey> KeyForwarder::takeNextDecidedKey()

@@ -86,6 +86,6 @@ namespace quillory::atspi
         BusSlot ping;
         Clock::time_point silentSince;
         bool registryAnswers = true;
-        bool handingOn = false;
+        std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     };
 } // namespace quillory::atspi

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+namespace atspitest
+{
+    using JuceKeyPress = juce::KeyPress; // X11's headers make KeyPress a macro
+} // namespace atspitest
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -244,6 +249,41 @@ namespace atspitest
 
         const std::vector<std::pair<std::uint32_t, int>> inOrder { { 0, XK_a }, { 1, XK_a }, { 0, XK_b }, { 1, XK_b }, { 0, XK_c }, { 1, XK_c } };
         EXPECT_EQ (eventsOf (registry.keysOffered()), inOrder);
+    }
+
+    TEST_F (KeysForARegistryNeverGivenUpOn, KeysTypedInAModalLoopThatAKeyOpensAreOfferedAndHandledThere)
+    {
+        // A key that runs a modal loop while the window handles it, as a message box does.
+        struct ModalKey : public juce::KeyListener
+        {
+            explicit ModalKey (juce::TextEditor& editorToWatch)
+                : watched (editorToWatch)
+            {
+            }
+
+            bool keyPressed (const JuceKeyPress& key, juce::Component*) override
+            {
+                if (key.getTextCharacter() == 'm')
+                    nextKeyReachedTheLoop = runLoopUntil ([this]
+                                                          {
+                                                              return watched.getText() == "x";
+                                                          });
+
+                return false;
+            }
+
+            juce::TextEditor& watched;
+            bool nextKeyReachedTheLoop = false;
+        } modalKey { editor };
+
+        editor.addKeyListener (&modalKey);
+        type (XK_m);
+        type (XK_x);
+
+        ASSERT_TRUE (editorShows ("xm")) << editor.getText();
+        editor.removeKeyListener (&modalKey);
+        EXPECT_TRUE (modalKey.nextKeyReachedTheLoop);
+        EXPECT_TRUE (hasOffered (registry.keysOffered(), 0, XK_x));
     }
 
     TEST_F (KeysForARegistryNeverGivenUpOn, AReleaseWithoutAnAnswerDoesNotHoldTheNextKeyBack)
