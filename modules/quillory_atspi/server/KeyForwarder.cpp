@@ -129,6 +129,10 @@ namespace quillory::atspi
 
         while (auto next = takeNextDecidedKey())
         {
+            // Were the window to run a modal loop now, the walk goes on in there.
+            if (! held.empty())
+                triggerAsyncUpdate();
+
             if (next->fate == Fate::toWindow)
                 handToWindow (next->key);
 
