@@ -2,7 +2,7 @@
 // served to screen readers as the program's is (quillory::atspi::AccessibilityBridge). With a screen
 // reader listening, every key first goes to the accessibility registry and the screen reader;
 // with none (no session bus), it goes straight to the window. scripts/measure-key-latency.sh
-// runs it both ways on a desktop with Orca.
+// runs it both ways on a desktop with Orca, and with a key listener that answers in 0.5 s.
 
 #include "MessageLoop.h"
 
@@ -107,22 +107,80 @@ namespace
 
             state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
 
-            // The release, and whatever a screen reader says of the key, before the next one.
+            // The release, and whatever a screen reader says of the key, before the next one:
+            // the release goes to the registry without holding the window up, so the screen
+            // reader may still be at it for a while.
             sendKey (scene->display, handle, KeyRelease, code);
             runLoopUntil ([]
                           {
                               return false;
                           },
-                          50.0);
+                          300.0);
 
             if (before > 200)
                 editor.clear();
         }
     }
+
+    /** The time from a key pressed and released at once (as a quick typist's, or xdotool's)
+        to the window's next message after it handled the key: when what the key changed is
+        sent on to screen readers (a Tab's focus event, say). With a key listener that answers
+        slowly, this is one answer's time: the release goes to the registry without holding the
+        window up.
+    */
+    void keyToNextMessage (benchmark::State& state)
+    {
+        auto& editor = scene->window.editor;
+        const auto handle = (::Window) (juce::pointer_sized_uint) scene->window.getPeer()->getNativeHandle();
+        const auto code = XKeysymToKeycode (scene->display, XK_a);
+        auto messageAfterKey = std::make_shared<bool> (false);
+
+        editor.onTextChange = [messageAfterKey]
+        {
+            juce::MessageManager::callAsync ([messageAfterKey]
+                                             {
+                                                 *messageAfterKey = true;
+                                             });
+        };
+
+        for (auto _ : state)
+        {
+            *messageAfterKey = false;
+            const auto start = std::chrono::steady_clock::now();
+
+            sendKey (scene->display, handle, KeyPress, code);
+            sendKey (scene->display, handle, KeyRelease, code);
+
+            if (! runLoopUntil ([&]
+                                {
+                                    return *messageAfterKey;
+                                },
+                                10000.0))
+            {
+                state.SkipWithError ("the key was never handled");
+                break;
+            }
+
+            state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+
+            // Every answer in, a slow listener's too, before the next key.
+            runLoopUntil ([]
+                          {
+                              return false;
+                          },
+                          1500.0);
+
+            if (editor.getTotalNumChars() > 200)
+                editor.clear();
+        }
+
+        editor.onTextChange = nullptr;
+    }
 } // namespace
 
 // Each repetition times one key, so that the median is of single keys.
 BENCHMARK (keyPressToHandling)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (60)->ReportAggregatesOnly (true);
+BENCHMARK (keyToNextMessage)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (20)->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <string>
 
 /** The accessibility events JUCE hands to a platform's own backend.
@@ -61,6 +62,9 @@ namespace quillory::atspi
         int modifiers = 0; // the X modifier and button state
         int timestamp = 0; // the X server's time, in milliseconds
         std::string text; // what the key types, in UTF-8; empty for a key that types nothing visible
+
+        /** The window system's event itself (an XEvent), for handKeyToApplication. */
+        std::array<long, 24> windowEvent {};
     };
 
     class NativeKeyListener
@@ -69,13 +73,18 @@ namespace quillory::atspi
         virtual ~NativeKeyListener() = default;
 
         /** Called on the message thread before JUCE handles the key. Returning true takes the
-            key away: JUCE never sees it.
+            key away: JUCE sees it only if it is handed back with handKeyToApplication.
         */
         virtual bool keyEventOccurred (const NativeKeyEvent& key) = 0;
     };
 
     /** Sets the listener that sees every key first, or none (nullptr). */
     void setNativeKeyListener (NativeKeyListener* listener);
+
+    /** Has JUCE handle a key its listener took, now, as it would have when the key came; the
+        listener does not see it again. A key for a window that has gone since is dropped.
+    */
+    void handKeyToApplication (const NativeKeyEvent& key);
 
     /** Has JUCE take the window system's events that wait unseen in Xlib's queue.
 

@@ -114,14 +114,22 @@ namespace quillory::atspi
 
     namespace
     {
-        bool isApplicationWindow (::Window window)
+        juce::ComponentPeer* peerOfWindow (::Window window)
         {
             for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-                if ((::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle() == window)
-                    return true;
+                if (auto* peer = juce::ComponentPeer::getPeer (i); (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == window)
+                    return peer;
 
-            return false;
+            return nullptr;
         }
+
+        bool isApplicationWindow (::Window window)
+        {
+            return peerOfWindow (window) != nullptr;
+        }
+
+        // True while a key the listener took is handed back, so that it is not offered again.
+        bool handingKeyBack = false;
 
         /** What the key types, if it is a visible character (not a space or a control). */
         std::string visibleTextOf (const char* typed, int length)
@@ -138,8 +146,9 @@ namespace quillory::atspi
             return juce::String::charToString (character).toStdString();
         }
 
-        NativeKeyEvent nativeKeyEventOf (XKeyEvent& key)
+        NativeKeyEvent nativeKeyEventOf (XEvent& windowEvent)
         {
+            auto& key = windowEvent.xkey;
             NativeKeyEvent event;
             event.isPress = key.type == juce::KeyPressEventType;
             event.keyCode = (int) key.keycode;
@@ -157,6 +166,9 @@ namespace quillory::atspi
 
             event.keySymbol = (int) symbol;
             event.text = visibleTextOf (typed, length);
+
+            static_assert (sizeof (XEvent) == sizeof (event.windowEvent));
+            std::memcpy (event.windowEvent.data(), &windowEvent, sizeof (windowEvent));
             return event;
         }
 
@@ -173,8 +185,8 @@ namespace quillory::atspi
                 return false;
             }
 
-            if ((type == juce::KeyPressEventType || type == KeyRelease) && keyListener != nullptr && isApplicationWindow (event.xany.window))
-                return keyListener->keyEventOccurred (nativeKeyEventOf (event.xkey));
+            if ((type == juce::KeyPressEventType || type == KeyRelease) && keyListener != nullptr && ! handingKeyBack && isApplicationWindow (event.xany.window))
+                return keyListener->keyEventOccurred (nativeKeyEventOf (event));
 
             return false;
         }
@@ -203,6 +215,31 @@ namespace quillory::atspi
         x11->xSendEvent (display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
         x11->xFlush (display);
         return true;
+    }
+
+    void handKeyToApplication (const NativeKeyEvent& key)
+    {
+        XEvent event;
+        std::memcpy (&event, key.windowEvent.data(), sizeof (event));
+
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* peer = dynamic_cast<juce::LinuxComponentPeer*> (peerOfWindow (event.xany.window));
+
+        if (windowSystem == nullptr || peer == nullptr)
+            return;
+
+        // As JUCE's event loop hands on an event: to juce_gui_extra's hook, then to the window.
+        // Only this key passes the listener by: the window's handling of it may run a modal
+        // loop, and the keys that come in there are offered as any other.
+        auto takenByEmbedding = false;
+
+        {
+            const juce::ScopedValueSetter<bool> handingBack (handingKeyBack, true);
+            takenByEmbedding = juce::quillory_atspi_handleXEmbedEvent (nullptr, &event);
+        }
+
+        if (! takenByEmbedding)
+            windowSystem->handleWindowMessage (peer, event);
     }
 } // namespace quillory::atspi
 

@@ -20,6 +20,7 @@ namespace quillory::atspi::dbusName
     constexpr const char* registry = "org.a11y.atspi.Registry"; // the registry's name on the bus
     constexpr const char* socket = "org.a11y.atspi.Socket";
     constexpr const char* deviceEventController = "org.a11y.atspi.DeviceEventController";
+    constexpr const char* peer = "org.freedesktop.DBus.Peer"; // answered by every D-Bus connection
 } // namespace quillory::atspi::dbusName
 
 namespace quillory::atspi

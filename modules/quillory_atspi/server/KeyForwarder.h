@@ -3,7 +3,12 @@
 #include "../bus/BusConnection.h"
 #include "../hook/NativeAccessibility.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
+#include <deque>
+#include <memory>
+#include <set>
 
 #include <systemd/sd-bus.h>
 
@@ -13,34 +18,74 @@ namespace quillory::atspi
         application sees it, as GTK's bridge does: a screen reader listening there takes the
         keys of its own commands, and hears every other key as it goes by.
 
-        Each key waits for the registry's answer while the bus goes on being served (the
-        screen reader may ask about the focused object before it answers). A key the registry
-        says was consumed never reaches JUCE; one it does not answer in time is handled as if
-        no screen reader were there, and so is every key after it until the registry is heard
-        from again. Keys keep their order: nothing else happens on the message thread while one
-        waits.
+        Nothing waits on the message thread. Each key is held back and offered at once, the
+        answers to the keys before it still out, and the keys the registry leaves are handed to
+        JUCE in the order they came. A press waits for its answer however long it takes; a
+        release waiting for its answer holds no later key back, and one of a key the window
+        has down goes to the window just before a later key does, so that the window sees
+        each key go down and up in order.
+
+        Only a registry that answers nothing at all for the silence deadline makes the window
+        handle keys itself, the held ones first. The registry is then asked (a Ping) until it
+        answers, and from then on it is offered every key again.
     */
-    class KeyForwarder : private NativeKeyListener
+    class KeyForwarder : private NativeKeyListener, private juce::AsyncUpdater, private juce::Timer
     {
     public:
-        KeyForwarder (BusConnection& busToUse, std::chrono::milliseconds answerTimeout);
+        KeyForwarder (BusConnection& busToUse, std::chrono::milliseconds silenceDeadline);
         ~KeyForwarder() override;
 
         KeyForwarder (const KeyForwarder&) = delete;
         KeyForwarder& operator= (const KeyForwarder&) = delete;
 
-        /** How long a key waits for the registry's answer, unless told otherwise. */
-        static constexpr std::chrono::milliseconds defaultAnswerTimeout { 1000 };
+        /** How long the registry may answer nothing before keys go to the window without it,
+            unless told otherwise.
+        */
+        static constexpr std::chrono::milliseconds defaultSilenceDeadline { 5000 };
 
     private:
+        enum class Fate
+        {
+            waiting,
+            toWindow,
+            consumed
+        };
+
+        struct HeldKey
+        {
+            KeyForwarder& forwarder;
+            NativeKeyEvent key;
+            Fate fate = Fate::waiting;
+            BusSlot call;
+        };
+
+        using Clock = std::chrono::steady_clock;
+
         bool keyEventOccurred (const NativeKeyEvent& key) override;
-        static int onAnswer (sd_bus_message* reply, void* userdata, sd_bus_error*);
+        bool offer (HeldKey& entry);
+        bool anyKeyWaits() const;
+
+        void handleAsyncUpdate() override;
+        void handOnDecidedKeys();
+        std::unique_ptr<HeldKey> takeNextDecidedKey();
+        void handToWindow (const NativeKeyEvent& key);
+        void noteReachedWindow (const NativeKeyEvent& key);
+
+        void timerCallback() override;
+        void heardFromRegistry();
+        void giveUpOnRegistry();
+        void askWhetherRegistryAnswers();
+
+        static int onKeyAnswer (sd_bus_message* reply, void* userdata, sd_bus_error*);
+        static int onPingAnswer (sd_bus_message* reply, void* userdata, sd_bus_error*);
 
         BusConnection& bus;
-        const std::chrono::milliseconds timeout;
-        BusSlot pendingCall;
-        bool answered = false;
-        bool consumed = false;
+        const std::chrono::milliseconds deadline;
+        std::deque<std::unique_ptr<HeldKey>> held; // in the order the keys came
+        std::set<int> keysDownInWindow; // key codes
+        BusSlot ping;
+        Clock::time_point silentSince;
         bool registryAnswers = true;
+        std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     };
 } // namespace quillory::atspi

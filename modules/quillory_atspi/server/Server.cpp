@@ -193,7 +193,7 @@ namespace quillory::atspi
         server.application.tree.reportActiveWindowAndFocusAgain();
         server.triggerAsyncUpdate();
 
-        server.keys = std::make_unique<KeyForwarder> (*server.bus, server.keyAnswerTimeout);
+        server.keys = std::make_unique<KeyForwarder> (*server.bus, server.keySilenceDeadline);
         return 0;
     }
 

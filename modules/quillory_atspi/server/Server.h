@@ -34,8 +34,10 @@ namespace quillory::atspi
         /** Called on the message thread, after the current event, once the bus has gone. */
         std::function<void()> onBusLost;
 
-        /** How long each key waits for the registry's answer (see KeyForwarder). */
-        std::chrono::milliseconds keyAnswerTimeout = KeyForwarder::defaultAnswerTimeout;
+        /** How long the registry may answer nothing before keys go to the window without it
+            (see KeyForwarder).
+        */
+        std::chrono::milliseconds keySilenceDeadline = KeyForwarder::defaultSilenceDeadline;
 
     private:
         explicit Server (std::unique_ptr<BusConnection> connection);

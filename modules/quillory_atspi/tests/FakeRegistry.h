@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -84,6 +85,18 @@ namespace atspitest
             return offered;
         }
 
+        /** The application's name on the bus, once it has embedded itself. */
+        std::string applicationName() const
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return embeddedBy;
+        }
+
+        /** A silent registry takes no message (and so answers none) until it speaks again; what
+            was sent to it meanwhile waits on the bus, in order.
+        */
+        void setSilent (bool shouldBeSilent) { silent = shouldBeSilent; }
+
         /** From now on each key is answered as the new decision says. */
         void decide (Decision newDecision)
         {
@@ -96,7 +109,13 @@ namespace atspitest
         {
             while (running)
             {
-                while (sd_bus_process (bus, nullptr) > 0)
+                if (silent)
+                {
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                    continue;
+                }
+
+                while (! silent && sd_bus_process (bus, nullptr) > 0)
                 {
                 }
 
@@ -106,7 +125,14 @@ namespace atspitest
 
         static int embed (sd_bus_message* call, void* userdata, sd_bus_error*)
         {
-            static_cast<FakeRegistry*> (userdata)->embedded = true;
+            auto& registry = *static_cast<FakeRegistry*> (userdata);
+
+            {
+                const std::lock_guard<std::mutex> lock (registry.mutex);
+                registry.embeddedBy = sd_bus_message_get_sender (call);
+            }
+
+            registry.embedded = true;
             return sd_bus_reply_method_return (call, "(so)", "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root");
         }
 
@@ -163,7 +189,9 @@ namespace atspitest
         mutable std::mutex mutex;
         std::vector<Key> offered;
         std::vector<sd_bus_message*> unanswered; // only touched on the registry's thread
+        std::string embeddedBy;
         std::atomic<bool> embedded { false };
+        std::atomic<bool> silent { false };
         std::atomic<bool> running { true };
         std::thread loop;
     };
