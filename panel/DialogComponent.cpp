@@ -139,9 +139,12 @@ void DialogComponent::setUpReadingOrder()
 
 void DialogComponent::setUpKeyboardUse()
 {
-    // The panel takes the focus when the window gets it, so that the first Tab goes to the
-    // first control; the selector is one stop, not its box and two buttons.
+    // The panel takes the focus when the window gets it and hands it on to the first control
+    // (focusGained), so the window opens on Browse, as a desktop's dialogs open on their first
+    // control; a click on the panel's background leaves the focus where it is. The selector is
+    // one stop, not its box and two buttons.
     setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     sliderStartKey->setWantsKeyboardFocus (true);
 
@@ -206,6 +209,14 @@ void DialogComponent::giveStartKeyTheScreenReaderFocus()
 std::unique_ptr<juce::ComponentTraverser> DialogComponent::createKeyboardFocusTraverser()
 {
     return std::make_unique<ListFocusTraverser> (getKeyboardFocusOrder());
+}
+
+void DialogComponent::focusGained (FocusChangeType)
+{
+    // Handed on before JUCE gives the panel its accessibility focus, so a screen reader is
+    // told of the control alone, never of the panel.
+    if (auto* first = ListFocusTraverser (getKeyboardFocusOrder()).getDefaultComponent (this))
+        first->grabKeyboardFocus();
 }
 
 juce::Component* DialogComponent::getFocusedControl() const

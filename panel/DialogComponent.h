@@ -23,6 +23,7 @@ public:
     void resized() override;
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
     void mouseDown (const juce::MouseEvent& event) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 

@@ -83,15 +83,18 @@ TEST_F (PanelOnScreen, TabAndShiftTabFollowTheReadingOrderAndWrapRound)
     // The home-page link's component name is its (empty) link text.
     const std::vector<juce::String> readingOrder { "btnBrowse", "sliderStartKey", "btnCreate", "Download Decent Sampler", "btnLicense", "btnHelp", "" };
 
+    // The panel starts on its first control.
+    EXPECT_EQ (focusedControlName(), readingOrder.front());
+
     std::vector<juce::String> forwards;
 
-    for (size_t i = 0; i <= readingOrder.size(); ++i)
+    for (size_t i = 0; i < readingOrder.size(); ++i)
     {
         press (tab);
         forwards.push_back (focusedControlName());
     }
 
-    auto expectedForwards = readingOrder;
+    std::vector<juce::String> expectedForwards (readingOrder.begin() + 1, readingOrder.end());
     expectedForwards.push_back (readingOrder.front());
     EXPECT_EQ (forwards, expectedForwards);
 
@@ -109,14 +112,19 @@ TEST_F (PanelOnScreen, TabAndShiftTabFollowTheReadingOrderAndWrapRound)
 
 TEST_F (PanelOnScreen, OutlinesTheControlTheKeyboardReachedButNotOneAClickReached)
 {
+    // The start on Browse draws nothing until a key moves the focus.
+    EXPECT_EQ (focusedControlName(), "btnBrowse");
     EXPECT_FALSE (isOutlined ("btnBrowse"));
-
-    press (tab);
-    EXPECT_TRUE (isOutlined ("btnBrowse"));
 
     press (tab);
     EXPECT_TRUE (isOutlined ("sliderStartKey"));
     EXPECT_FALSE (isOutlined ("btnBrowse"));
+
+    press (shiftTab);
+    EXPECT_TRUE (isOutlined ("btnBrowse"));
+
+    press (tab);
+    EXPECT_TRUE (isOutlined ("sliderStartKey"));
 
     clickAt ({ 440, 168 });
     EXPECT_EQ (focusedControlName(), "btnLicense");
