@@ -4,7 +4,7 @@
 
 namespace
 {
-    const juce::Identifier focusDrawnAheadProperty ("focusDrawnAhead");
+    constexpr const char* focusDrawnAheadProperty = "focusDrawnAhead";
 } // namespace
 
 DialogLookAndFeel::FocusDrawnAhead::FocusDrawnAhead (juce::Component* buttonToDraw)
