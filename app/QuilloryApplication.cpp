@@ -113,23 +113,10 @@ void QuilloryApplication::MainWindow::drawFirstPictureAhead()
 
     // Drawn before the window is mapped, with the typeface, its glyphs and the logo loaded on
     // the way: the server shows it in the window's place until the window's own first paint,
-    // so the window is never seen black. It shows the panel's first control as it looks once
-    // the window has the focus, which goes to that control.
-    const DialogLookAndFeel::FocusDrawnAhead firstControl (firstControlOfContent());
+    // so the window is never seen black.
     const auto scale = (float) (peer->getPlatformScaleFactor() * getDesktopScaleFactor());
     WindowBackground::showUntilPainted (*this, createComponentSnapshot (getLocalBounds(), true, scale));
     backgroundToClear = true;
-}
-
-juce::Component* QuilloryApplication::MainWindow::firstControlOfContent()
-{
-    auto* content = getContentComponent();
-
-    if (content == nullptr)
-        return nullptr;
-
-    const auto traverser = content->createKeyboardFocusTraverser();
-    return traverser != nullptr ? traverser->getDefaultComponent (content) : nullptr;
 }
 
 void QuilloryApplication::MainWindow::paint (juce::Graphics& g)

@@ -55,9 +55,6 @@ public:
         void centreOnPrimaryDisplay();
         void drawFirstPictureAhead();
 
-        /** The control the window's keyboard focus goes to when the window first gets it. */
-        juce::Component* firstControlOfContent();
-
         FrameCentring frameCentring;
         bool backgroundToClear = false;
 

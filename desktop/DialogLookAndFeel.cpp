@@ -4,20 +4,19 @@
 
 namespace
 {
-    constexpr const char* focusDrawnAheadProperty = "focusDrawnAhead";
+    constexpr const char* focusLookHiddenProperty = "focusLookHidden";
 } // namespace
 
-DialogLookAndFeel::FocusDrawnAhead::FocusDrawnAhead (juce::Component* buttonToDraw)
-    : button (buttonToDraw)
+void DialogLookAndFeel::hideFocusLook (juce::Component& button)
 {
-    if (button != nullptr)
-        button->getProperties().set (focusDrawnAheadProperty, true);
+    button.getProperties().set (focusLookHiddenProperty, true);
+    button.repaint();
 }
 
-DialogLookAndFeel::FocusDrawnAhead::~FocusDrawnAhead()
+void DialogLookAndFeel::showFocusLook (juce::Component& button)
 {
-    if (button != nullptr)
-        button->getProperties().remove (focusDrawnAheadProperty);
+    if (button.getProperties().remove (focusLookHiddenProperty))
+        button.repaint();
 }
 
 void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g,
@@ -28,16 +27,16 @@ void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g,
 {
     const auto isConnected = button.isConnectedOnLeft() || button.isConnectedOnRight() || button.isConnectedOnTop() || button.isConnectedOnBottom();
 
-    if (button.hasKeyboardFocus (true) || ! button.getProperties()[focusDrawnAheadProperty] || isConnected)
+    if (! button.hasKeyboardFocus (true) || ! button.getProperties()[focusLookHiddenProperty] || isConnected)
     {
         juce::LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
         return;
     }
 
-    // The very steps of JUCE's own look for a focused button that stands alone.
+    // The very steps of JUCE's own look for a button that stands alone without the focus.
     constexpr auto cornerSize = 6.0f;
     const auto bounds = button.getLocalBounds().toFloat().reduced (0.5f, 0.5f);
-    auto baseColour = backgroundColour.withMultipliedSaturation (1.3f).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+    auto baseColour = backgroundColour.withMultipliedSaturation (0.9f).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
 
     if (shouldDrawButtonAsDown || shouldDrawButtonAsHighlighted)
         baseColour = baseColour.contrasting (shouldDrawButtonAsDown ? 0.2f : 0.05f);

@@ -4,25 +4,15 @@
 
 /** JUCE's own look, whose message boxes are dialogs of the window they open over: a window
     manager, a tiling one too, floats them centred over it rather than tiling them beside it.
-    A window's picture drawn before it is shown can show the button that will take the focus
-    as it looks once focused (FocusDrawnAhead).
+    A button can keep the unfocused look while it has the focus (hideFocusLook): the control
+    a window opens on shows its focus only once the user moves it, as a desktop's dialogs do.
 */
 class DialogLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    /** While it lives, the button (if any) is drawn as JUCE draws a focused one. */
-    class FocusDrawnAhead
-    {
-    public:
-        explicit FocusDrawnAhead (juce::Component* buttonToDraw);
-        ~FocusDrawnAhead();
-
-        FocusDrawnAhead (const FocusDrawnAhead&) = delete;
-        FocusDrawnAhead& operator= (const FocusDrawnAhead&) = delete;
-
-    private:
-        juce::Component::SafePointer<juce::Component> button;
-    };
+    /** Until showFocusLook, the button is drawn as if it had no focus. */
+    static void hideFocusLook (juce::Component& button);
+    static void showFocusLook (juce::Component& button);
 
     void drawButtonBackground (juce::Graphics& g,
                                juce::Button& button,

@@ -1,6 +1,7 @@
 // The generator panel's class: its controls built and laid out, its keys, actions and painting.
 #include "DialogComponent.h"
 
+#include "DialogLookAndFeel.h"
 #include "FileNameCheck.h"
 #include "FocusReturn.h"
 #include "ListFocusTraverser.h"
@@ -152,6 +153,10 @@ void DialogComponent::setUpKeyboardUse()
     addMouseListener (this, true);
     juce::Desktop::getInstance().addFocusChangeListener (&focusWatcher);
 
+    // The window opens on the first control, which looks as it always has until the focus
+    // moves (keyboardFocusMoved).
+    DialogLookAndFeel::hideFocusLook (*btnBrowse);
+
     // A number typed into the selector's box goes back to the selector once it is entered.
     if (auto* valueBox = valueBoxOf (*sliderStartKey))
     {
@@ -234,6 +239,14 @@ void DialogComponent::mouseDown (const juce::MouseEvent&)
     // The outline is for keyboard users: a click anywhere on the panel hides it again, so a
     // mouse user's panel looks as it always has.
     showFocusOutline (false);
+}
+
+void DialogComponent::keyboardFocusMoved (juce::Component* focused)
+{
+    if (focused != nullptr && focused != btnBrowse.get())
+        DialogLookAndFeel::showFocusLook (*btnBrowse);
+
+    repaint();
 }
 
 void DialogComponent::showFocusOutline (bool shouldBeShown)
