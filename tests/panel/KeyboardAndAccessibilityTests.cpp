@@ -1,4 +1,5 @@
 #include "DialogComponent.h"
+#include "DialogLookAndFeel.h"
 #include "PanelChildren.h"
 #include "QuietDesktop.h"
 #include "WebAddresses.h"
@@ -133,6 +134,39 @@ TEST_F (PanelOnScreen, OutlinesTheControlTheKeyboardReachedButNotOneAClickReache
 
     press (tab);
     EXPECT_TRUE (isOutlined ("btnHelp"));
+}
+
+TEST_F (PanelOnScreen, TheFirstControlKeepsItsUnfocusedLookUntilTheFocusMoves)
+{
+    DialogLookAndFeel look;
+    panel.setLookAndFeel (&look);
+
+    const auto browseLook = [this]
+    {
+        return panel.createComponentSnapshot (childOf<juce::Component> (panel, "btnBrowse").getBounds());
+    };
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    EXPECT_EQ (focusedControlName(), "btnBrowse");
+    const auto atTheStart = browseLook();
+
+    press (tab);
+    EXPECT_EQ (focusedControlName(), "sliderStartKey");
+    EXPECT_TRUE (samePixels (atTheStart, browseLook())) << "the start drew Browse's focus";
+
+    press (shiftTab);
+    EXPECT_EQ (focusedControlName(), "btnBrowse");
+    EXPECT_FALSE (samePixels (atTheStart, browseLook())) << "Browse's focus is not drawn once the focus has moved";
+
+    panel.setLookAndFeel (nullptr);
 }
 
 TEST_F (PanelOnScreen, SpaceAndReturnPressTheFocusedButtonAndTheSelectorTakesArrowsAndNumbers)
