@@ -7,15 +7,13 @@
 
 /** The access keys of the panel's buttons: Alt with a letter of the button's text, and F1 for
     Help. Nothing on screen shows them; screen readers are told each button's keys through
-    the component property keyBindingProperty, which the Linux screen-reader module serves as
-    the button's key binding, written as GTK writes one ("<Alt>b", or "<Alt>h;;F1" with a
-    shortcut beside the access key).
+    the screen-reader module's key-binding property, which it serves as the button's key
+    binding, written as GTK writes one ("<Alt>b", or "<Alt>h;;F1" with a shortcut beside the
+    access key).
 */
 class AccessKeys
 {
 public:
-    static constexpr const char* keyBindingProperty = "accessibleKeyBinding";
-
     /** Lets the keys press the button, and tells screen readers of them. */
     void add (juce::Button& button, std::vector<juce::KeyPress> keys, const juce::String& keyBinding);
 

@@ -1,6 +1,7 @@
 // The generator panel's class: its controls built and laid out, its keys, actions and painting.
 #include "DialogComponent.h"
 
+#include "DialogLookAndFeel.h"
 #include "FileNameCheck.h"
 #include "FocusReturn.h"
 #include "ListFocusTraverser.h"
@@ -139,15 +140,22 @@ void DialogComponent::setUpReadingOrder()
 
 void DialogComponent::setUpKeyboardUse()
 {
-    // The panel takes the focus when the window gets it, so that the first Tab goes to the
-    // first control; the selector is one stop, not its box and two buttons.
+    // The panel takes the focus when the window gets it and hands it on to the first control
+    // (focusGained), so the window opens on Browse, as a desktop's dialogs open on their first
+    // control; a click on the panel's background leaves the focus where it is. The selector is
+    // one stop, not its box and two buttons.
     setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     sliderStartKey->setWantsKeyboardFocus (true);
 
     // Clicks on the controls reach mouseDown too; and the outline follows the focus.
     addMouseListener (this, true);
     juce::Desktop::getInstance().addFocusChangeListener (&focusWatcher);
+
+    // The window opens on the first control, which looks as it always has until the focus
+    // moves (keyboardFocusMoved).
+    DialogLookAndFeel::hideFocusLook (*btnBrowse);
 
     // A number typed into the selector's box goes back to the selector once it is entered.
     if (auto* valueBox = valueBoxOf (*sliderStartKey))
@@ -208,6 +216,14 @@ std::unique_ptr<juce::ComponentTraverser> DialogComponent::createKeyboardFocusTr
     return std::make_unique<ListFocusTraverser> (getKeyboardFocusOrder());
 }
 
+void DialogComponent::focusGained (FocusChangeType)
+{
+    // Handed on before JUCE gives the panel its accessibility focus, so a screen reader is
+    // told of the control alone, never of the panel.
+    if (auto* first = ListFocusTraverser (getKeyboardFocusOrder()).getDefaultComponent (this))
+        first->grabKeyboardFocus();
+}
+
 juce::Component* DialogComponent::getFocusedControl() const
 {
     if (auto* focused = getCurrentlyFocusedComponent())
@@ -223,6 +239,14 @@ void DialogComponent::mouseDown (const juce::MouseEvent&)
     // The outline is for keyboard users: a click anywhere on the panel hides it again, so a
     // mouse user's panel looks as it always has.
     showFocusOutline (false);
+}
+
+void DialogComponent::keyboardFocusMoved (juce::Component* focused)
+{
+    if (focused != nullptr && focused != btnBrowse.get())
+        DialogLookAndFeel::showFocusLook (*btnBrowse);
+
+    repaint();
 }
 
 void DialogComponent::showFocusOutline (bool shouldBeShown)

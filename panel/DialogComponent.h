@@ -23,6 +23,7 @@ public:
     void resized() override;
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
     void mouseDown (const juce::MouseEvent& event) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
@@ -83,17 +84,19 @@ private:
     /** Whether the focused control is outlined: only after the keyboard moved the focus. */
     bool focusOutlineShown = false;
 
-    /** Repaints the panel whenever the keyboard focus moves, so the outline moves with it. */
+    void keyboardFocusMoved (juce::Component* focused);
+
+    /** Tells the panel whenever the keyboard focus moves, so the outline moves with it. */
     struct FocusWatcher : public juce::FocusChangeListener
     {
-        explicit FocusWatcher (juce::Component& panelToRepaint)
-            : panel (panelToRepaint)
+        explicit FocusWatcher (DialogComponent& panelToTell)
+            : panel (panelToTell)
         {
         }
 
-        void globalFocusChanged (juce::Component*) override { panel.repaint(); }
+        void globalFocusChanged (juce::Component* focused) override { panel.keyboardFocusMoved (focused); }
 
-        juce::Component& panel;
+        DialogComponent& panel;
     };
 
     FocusWatcher focusWatcher { *this };

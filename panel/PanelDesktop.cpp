@@ -4,6 +4,8 @@
 #include "DesktopLauncher.h"
 #include "DesktopPresetGenerator.h"
 
+#include <quillory_atspi/quillory_atspi.h>
+
 PanelDesktop PanelDesktop::real()
 {
     PanelDesktop real;
@@ -37,6 +39,7 @@ DesktopLink::DesktopLink (const juce::String& linkText, const juce::URL& address
 void DesktopLink::clicked()
 {
     open (getURL());
+    quillory::atspi::markLinkVisited (*this);
 }
 
 void DesktopLink::clicked (const juce::ModifierKeys&)

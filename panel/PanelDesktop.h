@@ -31,7 +31,7 @@ struct PanelDesktop
 };
 
 /** A link that opens its page through the panel's desktop rather than JUCE's own browser
-    launch.
+    launch, and is then told to screen readers as visited.
 */
 class DesktopLink : public juce::HyperlinkButton
 {

@@ -2,6 +2,7 @@
 # Measures start-up to the final picture, and peak memory, of the built program (or of
 # $QUILLORY_APP): once with no session bus, and once with a screen reader listening on an
 # accessibility bus of its own, and once with Orca itself listening. Needs a build with benchmarks (build/tests/quillory_startup_benchmark).
+# Then the time from the start to Orca's first words of the window, beside zenity --entry's.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,3 +33,9 @@ dbus-run-session -- bash -c '
 
 echo "== Orca listening, then no screen reader, on one desktop"
 dbus-run-session -- /usr/bin/python3 "$root/tests/benchmark/with_orca.py" "$benchmark" "$@" 2> >(grep -v "fd limit\|dbus-daemon" >&2)
+
+# Orca runs once per user: this takes its turn with the Orca tests.
+echo "== start to Orca's first words, Quillory and zenity --entry in turn"
+flock "${TMPDIR:-/tmp}/quillory-orca-$(id -u).lock" \
+    dbus-run-session -- /usr/bin/python3 "$root/tests/benchmark/first_speech.py" "${QUILLORY_APP:-$build/Quillory_artefacts/Release/quillory}" \
+    2> >(grep -v "fd limit\|dbus-daemon" >&2)

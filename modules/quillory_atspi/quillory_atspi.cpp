@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include "bridge/AccessibilityBridge.cpp"
+#include "bridge/ControlHints.cpp"
 
 #if JUCE_LINUX || JUCE_BSD
     #include "bus/BusConnection.cpp"

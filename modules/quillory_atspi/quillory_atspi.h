@@ -32,7 +32,11 @@
     quillory_atspi_add_to (quillory_atspi.cmake) arranges; juce_gui_extra may be compiled in
     beside it. sd-bus is taken from libsystemd at run time, once a session bus is there.
 
+    Controls' keys and links once opened are told through the properties and the call of
+    bridge/ControlHints.h.
+
     On Windows and macOS the bridge does nothing: JUCE's own backends serve there.
 */
 
 #include "bridge/AccessibilityBridge.h"
+#include "bridge/ControlHints.h"

@@ -8,8 +8,7 @@ from orca_test import OrcaTest, BUTTON
 
 class WhileOrcaOpensItsOwnWindow(OrcaTest):
     def test_after_orcas_preferences_for_the_program_where_am_i_is_orcas(self):
-        self.hear("Quillory frame")
-        self.hear("Browse " + BUTTON, keys=["Tab"])
+        self.hear_the_start()
 
         # Insert+Ctrl+Space: Orca's preferences for this program, a window of Orca's own.
         self.hear("Screen Reader Preferences for Quillory", keys=["Insert+ctrl+space"], timeout=60)

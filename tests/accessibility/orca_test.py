@@ -226,16 +226,31 @@ class OrcaTest(unittest.TestCase):
         spoken.extend(self.new_speech())
         return spoken
 
+    def hear_the_start(self, timeout=20.0):
+        """Waits until Orca has named the window and then Browse, where the window opens, with
+        nothing spoken between them; returns all that was spoken."""
+        start = re.compile(r"Quillory frame\W*Browse " + BUTTON)
+        spoken = []
+
+        def heard():
+            spoken.extend(self.new_speech())
+            return start.search(" ".join(spoken)) is not None
+
+        if not wait_until(heard, timeout):
+            self.fail("Orca did not name the window, then Browse; it said %r" % spoken)
+
+        wait_until(lambda: False, 1.0)  # what else Orca says after it
+        spoken.extend(self.new_speech())
+        return spoken
+
     def count(self, text, spoken):
         return sum(1 for utterance in spoken if text in utterance)
 
 
 class WithOrcaRunning(OrcaTest):
     def test_the_whole_run_by_keyboard_is_heard_and_orcas_commands_reach_orca(self):
-        # Something is heard at once: the window, then what has the focus.
-        self.hear("Quillory frame")
-
-        self.hear("Browse " + BUTTON, keys=["Tab"])
+        # Something is heard at once: the window, then Browse, which has the focus.
+        self.hear_the_start()
 
         # Flat review reaches the painted heading and copyright line: the current line, then
         # line by line up to the heading, then down to the notice (the keypad with Num Lock off:
@@ -282,8 +297,7 @@ class WithOrcaRunning(OrcaTest):
 
 class WithOrcaAndTheRealChooser(OrcaTest):
     def test_when_debians_zenity_closes_orca_speaks_the_focused_control_again(self):
-        self.hear("Quillory frame")
-        self.hear("Browse " + BUTTON, keys=["Tab"])
+        self.hear_the_start()
 
         # Debian's own zenity in place of the stand-in.
         os.remove(os.path.join(self.program.bin, "zenity"))
@@ -306,8 +320,8 @@ class WithOrcaStartedLater(OrcaTest):
     def test_orca_started_while_the_program_runs_speaks_its_window_and_focus_and_gets_its_keys(self):
         self.desktop.start_orca()
         self.heard = 0
-        self.hear("Screen reader on", "Quillory frame")
-        self.hear("Browse " + BUTTON, keys=["Tab"])
+        spoken = self.hear_the_start()
+        self.assertIn("Screen reader on", spoken[0])
         self.hear("Browse", keys=["KP_Enter"])
         self.assertEqual(self.program.calls_of("zenity"), [], "KP_Enter pressed Browse")
 

@@ -350,9 +350,15 @@ class WithAScreenReaderRunning(ScreenReaderTest):
 
         self.assertTrue(home.name.startswith(PROMOTIONAL_LINE))
 
-        # Tab: Browse takes the focus, and the client hears of it.
+        # The window opens with Browse focused, the panel never; Tab moves the focus on and
+        # Shift+Tab back, and the client hears of each.
+        self.assertTrue(wait_until(lambda: self.has_state(browse, p.STATE_FOCUSED), 10, self.pump), "the window did not open on Browse")
+        self.assertEqual([o.name for o in self.descendants(frame) if o.getRole() == p.ROLE_PANEL and self.has_state(o, p.STATE_FOCUSED)], [])
         subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
-        self.assertTrue(wait_until(lambda: self.has_state(browse, p.STATE_FOCUSED), 10, self.pump), "Tab did not focus Browse")
+        self.assertTrue(wait_until(lambda: self.has_state(selector, p.STATE_FOCUSED), 10, self.pump), "Tab did not focus the selector")
+        del self.events[:]
+        subprocess.run(["xdotool", "key", "--window", window, "shift+Tab"], check=True)
+        self.assertTrue(wait_until(lambda: self.has_state(browse, p.STATE_FOCUSED), 10, self.pump), "Shift+Tab did not focus Browse")
         # The role's name is the client library's: "push button" with Debian 12's at-spi2-core
         # 2.46, "button" with Debian 13's 2.56.
         self.assertTrue(wait_until(lambda: self.saw_event("object:state-changed:focused", browse.getRoleName(), "Browse", 1), 10, self.pump))
@@ -423,9 +429,8 @@ class WithAScreenReaderRunning(ScreenReaderTest):
         selector = self.find(frame, p.ROLE_SPIN_BUTTON, "Note number for first sample")
         window = self.program.main_window_id()
 
-        for _ in range(2):
-            subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
-
+        # One Tab from Browse, where the window opens.
+        subprocess.run(["xdotool", "key", "--window", window, "Tab"], check=True)
         self.assertTrue(wait_until(lambda: self.has_state(selector, p.STATE_FOCUSED), 10, self.pump), "Tab did not reach the selector")
         self.pump()
         del self.events[:]

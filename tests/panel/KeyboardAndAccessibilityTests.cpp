@@ -1,4 +1,5 @@
 #include "DialogComponent.h"
+#include "DialogLookAndFeel.h"
 #include "PanelChildren.h"
 #include "QuietDesktop.h"
 #include "WebAddresses.h"
@@ -83,15 +84,18 @@ TEST_F (PanelOnScreen, TabAndShiftTabFollowTheReadingOrderAndWrapRound)
     // The home-page link's component name is its (empty) link text.
     const std::vector<juce::String> readingOrder { "btnBrowse", "sliderStartKey", "btnCreate", "Download Decent Sampler", "btnLicense", "btnHelp", "" };
 
+    // The panel starts on its first control.
+    EXPECT_EQ (focusedControlName(), readingOrder.front());
+
     std::vector<juce::String> forwards;
 
-    for (size_t i = 0; i <= readingOrder.size(); ++i)
+    for (size_t i = 0; i < readingOrder.size(); ++i)
     {
         press (tab);
         forwards.push_back (focusedControlName());
     }
 
-    auto expectedForwards = readingOrder;
+    std::vector<juce::String> expectedForwards (readingOrder.begin() + 1, readingOrder.end());
     expectedForwards.push_back (readingOrder.front());
     EXPECT_EQ (forwards, expectedForwards);
 
@@ -109,14 +113,19 @@ TEST_F (PanelOnScreen, TabAndShiftTabFollowTheReadingOrderAndWrapRound)
 
 TEST_F (PanelOnScreen, OutlinesTheControlTheKeyboardReachedButNotOneAClickReached)
 {
+    // The start on Browse draws nothing until a key moves the focus.
+    EXPECT_EQ (focusedControlName(), "btnBrowse");
     EXPECT_FALSE (isOutlined ("btnBrowse"));
-
-    press (tab);
-    EXPECT_TRUE (isOutlined ("btnBrowse"));
 
     press (tab);
     EXPECT_TRUE (isOutlined ("sliderStartKey"));
     EXPECT_FALSE (isOutlined ("btnBrowse"));
+
+    press (shiftTab);
+    EXPECT_TRUE (isOutlined ("btnBrowse"));
+
+    press (tab);
+    EXPECT_TRUE (isOutlined ("sliderStartKey"));
 
     clickAt ({ 440, 168 });
     EXPECT_EQ (focusedControlName(), "btnLicense");
@@ -125,6 +134,39 @@ TEST_F (PanelOnScreen, OutlinesTheControlTheKeyboardReachedButNotOneAClickReache
 
     press (tab);
     EXPECT_TRUE (isOutlined ("btnHelp"));
+}
+
+TEST_F (PanelOnScreen, TheFirstControlKeepsItsUnfocusedLookUntilTheFocusMoves)
+{
+    DialogLookAndFeel look;
+    panel.setLookAndFeel (&look);
+
+    const auto browseLook = [this]
+    {
+        return panel.createComponentSnapshot (childOf<juce::Component> (panel, "btnBrowse").getBounds());
+    };
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    EXPECT_EQ (focusedControlName(), "btnBrowse");
+    const auto atTheStart = browseLook();
+
+    press (tab);
+    EXPECT_EQ (focusedControlName(), "sliderStartKey");
+    EXPECT_TRUE (samePixels (atTheStart, browseLook())) << "the start drew Browse's focus";
+
+    press (shiftTab);
+    EXPECT_EQ (focusedControlName(), "btnBrowse");
+    EXPECT_FALSE (samePixels (atTheStart, browseLook())) << "Browse's focus is not drawn once the focus has moved";
+
+    panel.setLookAndFeel (nullptr);
 }
 
 TEST_F (PanelOnScreen, SpaceAndReturnPressTheFocusedButtonAndTheSelectorTakesArrowsAndNumbers)

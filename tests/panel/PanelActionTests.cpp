@@ -265,11 +265,33 @@ TEST_F (PanelActions, AnAnswerThatCannotBeAPathIsRefusedWithItsReason)
     }
 }
 
-TEST_F (PanelActions, LinksOpenTheirPagesThroughTheDesktop)
+TEST_F (PanelActions, LinksOpenTheirPagesThroughTheDesktopAndAreThenVisited)
 {
-    childOf<juce::HyperlinkButton> (panel, "Download Decent Sampler").triggerClick();
-    childOf<juce::HyperlinkButton> (panel, "").triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    auto& download = childOf<juce::HyperlinkButton> (panel, "Download Decent Sampler");
+    auto& homePage = childOf<juce::HyperlinkButton> (panel, "");
+    const auto isVisited = [] (juce::Component& link)
+    {
+        // Off screen, a link has no handler: what the bridge reads of it.
+        return (bool) link.getProperties()[quillory::atspi::visitedProperty];
+    };
+
+    const auto waitForPagesOpened = [this] (int count)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+
+        while (fake.pagesOpened.size() < count && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+
+    EXPECT_FALSE (isVisited (download));
+    download.triggerClick();
+    waitForPagesOpened (1);
+    EXPECT_TRUE (isVisited (download));
+    EXPECT_FALSE (isVisited (homePage));
+
+    homePage.triggerClick();
+    waitForPagesOpened (2);
+    EXPECT_TRUE (isVisited (homePage));
 
     EXPECT_EQ (fake.pagesOpened, juce::StringArray ({ WebAddresses::download, WebAddresses::homePage }));
 }

@@ -239,9 +239,9 @@ TEST_F (Idle, TheFocusOutlineAndTheNotesNewValueShowWithNothingElseHappening)
     movePointerOutOfTheWindow();
     focus (mainWindow);
 
-    // Tab to Browse, Tab to the note selector, Up to the note 61: each painted on its own,
-    // though the program slept before the key.
-    for (const auto* key : { "Tab", "Tab", "Up" })
+    // From Browse, where the window opens: Tab to the note selector, Up to the note 61, Tab to
+    // Create: each painted on its own, though the program slept before the key.
+    for (const auto* key : { "Tab", "Up", "Tab" })
     {
         expectItToFallAsleep();
         const auto before = testsupport::captureWindow (display.connection(), mainWindow);

@@ -184,20 +184,19 @@ namespace wholerun
         focusMainWindow();
         EXPECT_EQ (outlinedControl(), "none");
 
-        press ("Tab");
-        EXPECT_EQ (outlinedControl(), "Browse");
+        // The window opens with the focus on Browse, outlined only once a key moves it.
         const auto labelBefore = folderLabelPixels();
         press ("Return");
         EXPECT_TRUE (waitForApp ([&]
                                  {
                                      return standIns->callsOf ("zenity").size() == 1 && folderLabelPixels() != labelBefore;
                                  }))
-            << "Return on Browse did not run the chooser";
+            << "Return at the start did not run the chooser";
         focusMainWindow();
-        EXPECT_EQ (outlinedControl(), "Browse") << "the focus did not return to Browse";
+        EXPECT_EQ (outlinedControl(), "none");
 
         press ("Tab");
-        EXPECT_EQ (outlinedControl(), "selector");
+        EXPECT_EQ (outlinedControl(), "selector") << "the focus did not return to Browse";
         type ("36");
         press ("Return");
         EXPECT_EQ (outlinedControl(), "selector");
@@ -256,8 +255,11 @@ namespace wholerun
         if (GetParam() == FocusGiver::test)
             testsupport::focusWindow (display.connection(), mainWindow);
 
+        // The window opens on Browse; a key outlines it.
         ASSERT_TRUE (hasInputFocus (mainWindow));
         key ("Tab");
+        ASSERT_EQ (outlineAfterWaitingFor ("selector"), "selector");
+        key ("shift+Tab");
         ASSERT_EQ (outlineAfterWaitingFor ("Browse"), "Browse");
 
         for (int round = 1; round <= rounds; ++round)

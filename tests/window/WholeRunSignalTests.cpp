@@ -94,9 +94,9 @@ namespace wholerun
     {
         ASSERT_NO_FATAL_FAILURE (startApp());
 
-        // Help is the sixth stop of the keyboard order.
+        // Help is the sixth stop of the keyboard order, five after Browse, where the window opens.
         testsupport::focusWindow (display.connection(), mainWindow);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 5; ++i)
             press ("Tab");
 
         kill (app->processId(), SIGSTOP);

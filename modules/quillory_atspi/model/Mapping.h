@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../bridge/ControlHints.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -76,6 +78,7 @@ namespace quillory::atspi
         singleLine = 26,
         vertical = 29,
         visible = 30,
+        visited = 40,
         checkable = 41,
         readOnly = 43
     };
@@ -158,13 +161,9 @@ namespace quillory::atspi
     */
     juce::String textOf (const juce::AccessibilityHandler& handler);
 
-    /** The component property in which an application gives a control's keys, as AT-SPI
-        writes a key binding: "<Alt>b" for an access key, "<Alt>h;;F1" for an access key
-        and a shortcut.
+    /** The keys that press the control, as its application gives them (keyBindingProperty),
+        or an empty text.
     */
-    constexpr const char* keyBindingProperty = "accessibleKeyBinding";
-
-    /** The keys that press the control, as its application gives them, or an empty text. */
     juce::String keyBindingOf (const juce::AccessibilityHandler& handler);
 
     /** Whether it is a button or a link, whose Text is the label it shows. */

@@ -19,6 +19,7 @@ namespace quillory::atspi
             { State::focusable, "focusable" },
             { State::checkable, "checkable" },
             { State::checked, "checked" },
+            { State::visited, "visited" },
             { State::collapsed, "collapsed" },
             { State::expandable, "expandable" },
             { State::expanded, "expanded" },
@@ -167,6 +168,9 @@ namespace quillory::atspi
 
         if (hasKeyboardFocusWithoutAccessibilityFocus (handler))
             set = set.with (State::focused);
+
+        if (roleOf (handler) == Role::link && component.getProperties()[visitedProperty])
+            set = set.with (State::visited);
 
         if (isWindow (handler))
         {

@@ -9,6 +9,12 @@ namespace quillory::atspi
 {
     namespace
     {
+        /** The keys press the control: they are the click's, and no other action has any. */
+        juce::String keyBindingOfAction (const juce::AccessibilityHandler& handler, const Action& action)
+        {
+            return action.type == juce::AccessibilityActionType::press ? keyBindingOf (handler) : juce::String();
+        }
+
         int getNActions (sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error)
         {
             const auto target = targetOf (userdata, path);
@@ -29,7 +35,7 @@ namespace quillory::atspi
 
                                   for (const auto& action : actions)
                                       if (r >= 0)
-                                          r = sd_bus_message_append (answer, "(sss)", action.name, "", "");
+                                          r = sd_bus_message_append (answer, "(sss)", action.name, "", keyBindingOfAction (*target.handler, action).toRawUTF8());
 
                                   return r < 0 ? r : sd_bus_message_close_container (answer);
                               });
@@ -71,15 +77,9 @@ namespace quillory::atspi
 
         int getKeyBinding (sd_bus_message* call, const Target& target, sd_bus_error* error)
         {
-            // The keys press the control: they are the click's.
             int result = 0;
             const auto action = actionOfCall (call, target, error, result);
-
-            if (! action.has_value())
-                return result;
-
-            const auto keys = action->type == juce::AccessibilityActionType::press ? keyBindingOf (*target.handler) : juce::String();
-            return reply (call, "s", keys.toRawUTF8());
+            return action.has_value() ? reply (call, "s", keyBindingOfAction (*target.handler, *action).toRawUTF8()) : result;
         }
 
         int doAction (sd_bus_message* call, const Target& target, sd_bus_error* error)

@@ -123,6 +123,20 @@ namespace atspitest
         return strings;
     }
 
+    std::vector<std::array<std::string, 3>> Answer::readStringTriples()
+    {
+        std::vector<std::array<std::string, 3>> triples;
+        check (sd_bus_message_enter_container (message, 'a', "(sss)"));
+
+        const char *first = nullptr, *second = nullptr, *third = nullptr;
+
+        while (sd_bus_message_read (message, "(sss)", &first, &second, &third) > 0)
+            triples.push_back ({ first, second, third });
+
+        check (sd_bus_message_exit_container (message));
+        return triples;
+    }
+
     std::vector<std::uint32_t> Answer::readUints()
     {
         std::vector<std::uint32_t> values;

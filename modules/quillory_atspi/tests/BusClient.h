@@ -4,6 +4,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@ namespace atspitest
         Reference readReference();
         std::vector<Reference> readReferences();
         std::vector<std::string> readStrings();
+        std::vector<std::array<std::string, 3>> readStringTriples(); // a(sss)
         std::vector<std::uint32_t> readUints();
         juce::Rectangle<int> readRectangle(); // (iiii)
         juce::Rectangle<int> readFourInts(); // iiii

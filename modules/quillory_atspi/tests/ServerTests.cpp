@@ -235,6 +235,27 @@ TEST_F (ServedWindow, TheKeysAnApplicationGivesAControlAreItsClicksKeyBinding)
     EXPECT_TRUE (callOn ("loop", "Action", "GetKeyBinding", "i", 2).isError());
 }
 
+TEST_F (ServedWindow, GetActionsGivesEachActionTheKeyBindingGetKeyBindingGives)
+{
+    play.getProperties().set (quillory::atspi::keyBindingProperty, "<Alt>p;;F5");
+    loop.getProperties().set (quillory::atspi::keyBindingProperty, "<Alt>l");
+
+    for (const auto* id : { "play", "loop" })
+    {
+        SCOPED_TRACE (id);
+        const auto actions = callOn (id, "Action", "GetActions").readStringTriples();
+        ASSERT_EQ (actions.size(), quillory::atspi::actionsOf (handlerOf (id)).size());
+
+        for (size_t i = 0; i < actions.size(); ++i)
+        {
+            EXPECT_EQ (actions[i][0], callOn (id, "Action", "GetName", "i", (int) i).readString());
+            EXPECT_EQ (actions[i][2], callOn (id, "Action", "GetKeyBinding", "i", (int) i).readString());
+        }
+
+        EXPECT_EQ (actions[0][2], handlerOf (id).getComponent().getProperties()[quillory::atspi::keyBindingProperty].toString().toStdString());
+    }
+}
+
 TEST_F (ServedWindow, AValueIsReadAndSetWithinItsRange)
 {
     EXPECT_EQ (getProperty (pathOf ("transpose"), "Value", "MinimumValue").readVariant<double> ("d"), -12.0);

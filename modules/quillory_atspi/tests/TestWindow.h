@@ -64,9 +64,14 @@ namespace atspitest
 
         quillory::atspi::ObjectTree tree;
 
+        /** How many of JUCE's accessibility events have been heard. */
+        int eventsHeard = 0;
+
     private:
         void accessibilityEventOccurred (const juce::AccessibilityHandler& handler, quillory::atspi::NativeAccessibilityEvent event) override
         {
+            ++eventsHeard;
+
             if (event == quillory::atspi::NativeAccessibilityEvent::elementDestroyed)
                 tree.forget (handler);
         }

@@ -175,6 +175,35 @@ TEST_F (PlainWindow, ANewValueAndANewCheckAreTold)
         << testing::PrintToString (events);
 }
 
+TEST_F (PlainWindow, ALinkOnceOpenedIsToldAsVisitedOnce)
+{
+    juce::HyperlinkButton link { "Decent Sampler", juce::URL ("https://www.decentsamples.com") };
+    window.addAndMakeVisible (link);
+    link.setBounds (10, 210, 200, 30);
+    readEverything();
+    view.tree.takeChanges();
+
+    const auto linkId = view.idOf (link);
+    const auto isVisited = [] (juce::Component& component)
+    {
+        return quillory::atspi::statesOf (*component.getAccessibilityHandler()).has (State::visited);
+    };
+    ASSERT_FALSE (isVisited (link));
+
+    const auto heardBefore = view.eventsHeard;
+    quillory::atspi::markLinkVisited (link);
+    EXPECT_GT (view.eventsHeard, heardBefore) << "the bridge was not told of the change";
+    EXPECT_EQ (view.tree.takeChanges(), (std::vector<TreeChange> { stateChanged (linkId, State::visited, true) }));
+
+    quillory::atspi::markLinkVisited (link);
+    EXPECT_TRUE (isVisited (link));
+    EXPECT_EQ (view.tree.takeChanges(), std::vector<TreeChange>()) << "a change was told twice";
+
+    // Only a link is ever visited.
+    quillory::atspi::markLinkVisited (play);
+    EXPECT_FALSE (isVisited (play));
+}
+
 // Every state an object can hold is compared, those of its layout as well.
 TEST_F (PlainWindow, AnEditorsLinesAreToldWhenTheyChange)
 {
