@@ -171,6 +171,15 @@ namespace quillory::atspi
         std::vector<TreeChange> changes;
         addWindowChanges (changes);
 
+        // A screen reader that hears the object it is on go moves to its window and speaks
+        // that first: a focus that leaves an object gone for another in the same window is
+        // told before the object goes.
+        const auto focusLeavesGoneObject = lastFocused != noObject && handlerOf (lastFocused) == nullptr
+                                           && focusedObject() != noObject && activeWindow() == lastActiveWindow;
+
+        if (focusLeavesGoneObject)
+            addFocusChange (changes);
+
         std::vector<ObjectId> knownIds;
 
         for (const auto& entry : known)

@@ -43,7 +43,8 @@ namespace quillory::atspi
 
         /** The changes since the last call to objects clients know, in the order clients
             expect to hear of them: windows, then names, text, values, states and children,
-            then the active window, then the focus.
+            then the active window, then the focus; but a focus that leaves an object that has
+            gone comes before everything but the windows.
         */
         std::vector<TreeChange> takeChanges();
 
