@@ -51,6 +51,9 @@ namespace quillory::atspi
     {
         if (auto found = ids.find (&handler); found != ids.end())
         {
+            if (found->second == lastFocused)
+                rememberParentOfGoneFocus (found->second);
+
             handlers.erase (found->second);
             ids.erase (found);
         }
@@ -118,12 +121,22 @@ namespace quillory::atspi
         return children;
     }
 
+    void ObjectTree::rememberParentOfGoneFocus (ObjectId id)
+    {
+        goneFocus = id;
+        goneFocusParent = noObject;
+
+        for (const auto& [parent, snapshot] : known)
+            if (snapshot.children.has_value() && contains (*snapshot.children, id))
+                goneFocusParent = parent;
+    }
+
     ObjectId ObjectTree::parentOf (ObjectId id)
     {
         auto* handler = handlerOf (id);
 
         if (handler == nullptr)
-            return noObject;
+            return id == goneFocus ? goneFocusParent : noObject;
 
         if (auto* parent = handler->getParent())
             return idOf (*parent);

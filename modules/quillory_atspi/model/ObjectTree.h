@@ -26,7 +26,9 @@ namespace quillory::atspi
         /** The live handler behind an id, or nullptr (for the application too). */
         juce::AccessibilityHandler* handlerOf (ObjectId id) const;
 
-        /** The handler is being destroyed: its id leads nowhere from now on. */
+        /** The handler is being destroyed: its id leads nowhere from now on, except that the
+            object the focus was on when it went keeps its parent (see parentOf).
+        */
         void forget (const juce::AccessibilityHandler& handler);
 
         /** The children as clients see them: the application's windows, or a handler's
@@ -34,6 +36,9 @@ namespace quillory::atspi
         */
         std::vector<ObjectId> childrenOf (ObjectId id);
 
+        /** The parent, or noObject; for the object the focus was on when it went, the parent
+            it had, where a screen reader that was on it finds that the focus stayed.
+        */
         ObjectId parentOf (ObjectId id);
         int indexInParent (ObjectId id);
 
@@ -74,6 +79,7 @@ namespace quillory::atspi
         void addFocusChange (std::vector<TreeChange>& changes);
         void addChildrenChanges (ObjectId parent, const std::vector<ObjectId>& before, const std::vector<ObjectId>& now, std::vector<TreeChange>& changes);
         void setState (ObjectId id, State state, bool isSet, std::vector<TreeChange>& changes);
+        void rememberParentOfGoneFocus (ObjectId id);
 
         std::map<ObjectId, juce::AccessibilityHandler*> handlers;
         std::map<const juce::AccessibilityHandler*, ObjectId> ids;
@@ -81,6 +87,7 @@ namespace quillory::atspi
         ObjectId nextId = applicationId + 1;
         ObjectId lastFocused = noObject;
         ObjectId lastActiveWindow = noObject;
+        ObjectId goneFocus = noObject, goneFocusParent = noObject;
         bool activeWindowAndFocusToReportAgain = false;
     };
 } // namespace quillory::atspi

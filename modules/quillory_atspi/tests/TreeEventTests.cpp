@@ -349,4 +349,8 @@ TEST_F (PlainWindow, TheFocusLeavingAClosingEditorIsToldBeforeTheEditorGoes)
     EXPECT_TRUE (appearInOrder (events, { focus (transposeId), childrenChanged (windowId, ChildChange::Kind::removed, 4, entryId), stateChanged (entryId, State::defunct, true) })) << testing::PrintToString (events);
     EXPECT_EQ (std::count (events.begin(), events.end(), focus (transposeId)), 1) << testing::PrintToString (events);
     EXPECT_EQ (transpose.getValue(), 7.0);
+
+    // A screen reader that was on the editor finds the focus stayed where it was.
+    EXPECT_EQ (view.tree.parentOf (entryId), windowId);
+    EXPECT_EQ (view.tree.parentOf (transposeId), windowId);
 }
