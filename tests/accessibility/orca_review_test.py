@@ -77,7 +77,7 @@ class WithOrcaReviewing(OrcaTest):
 
     def test_return_after_editing_speaks_the_selector_and_its_value_and_not_the_window(self):
         self.open_editor_with_72()
-        taken = self.hear(NOTE, "72", keys=["Return"])
+        taken = self.hear(NOTE + " 72", keys=["Return"])
         before_selector = taken[:next(i for i, utterance in enumerate(taken) if NOTE in utterance)]
         self.assertFalse([utterance for utterance in before_selector if "Quillory" in utterance], taken)
         self.assertFalse([utterance for utterance in taken if re.search("Quillory frame", utterance)], taken)

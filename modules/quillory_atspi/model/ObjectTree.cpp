@@ -19,6 +19,16 @@ namespace quillory::atspi
         {
             return now < before || now > before;
         }
+
+        /** Whether the change is the object's removal from its parent, or its being defunct. */
+        bool tellsOfGoing (const TreeChange& change, ObjectId object)
+        {
+            if (const auto* removal = std::get_if<ChildChange> (&change))
+                return removal->kind == ChildChange::Kind::removed && removal->child == object;
+
+            const auto* state = std::get_if<StateChange> (&change);
+            return state != nullptr && state->object == object && state->state == State::defunct;
+        }
     } // namespace
 
     ObjectTree::ObjectTree()
@@ -185,13 +195,11 @@ namespace quillory::atspi
         addWindowChanges (changes);
 
         // A screen reader that hears the object it is on go moves to its window and speaks
-        // that first: a focus that leaves an object gone for another in the same window is
-        // told before the object goes.
-        const auto focusLeavesGoneObject = lastFocused != noObject && handlerOf (lastFocused) == nullptr
-                                           && focusedObject() != noObject && activeWindow() == lastActiveWindow;
-
-        if (focusLeavesGoneObject)
-            addFocusChange (changes);
+        // that first: when the focus leaves an object that has gone for another in the same
+        // window, the object's going is told after the focus.
+        const auto goneFocused = lastFocused != noObject && handlerOf (lastFocused) == nullptr && activeWindow() == lastActiveWindow
+                                     ? lastFocused
+                                     : noObject;
 
         std::vector<ObjectId> knownIds;
 
@@ -204,6 +212,13 @@ namespace quillory::atspi
 
         addActiveWindowChange (changes);
         addFocusChange (changes);
+
+        if (goneFocused != noObject && lastFocused != goneFocused && lastFocused != noObject)
+            std::stable_partition (changes.begin(), changes.end(), [goneFocused] (const TreeChange& change)
+                                   {
+                                       return ! tellsOfGoing (change, goneFocused);
+                                   });
+
         return changes;
     }
 

@@ -48,8 +48,8 @@ namespace quillory::atspi
 
         /** The changes since the last call to objects clients know, in the order clients
             expect to hear of them: windows, then names, text, values, states and children,
-            then the active window, then the focus; but a focus that leaves an object that has
-            gone comes before everything but the windows.
+            then the active window, then the focus; but an object that has gone with the focus
+            on it is told to have gone after the focus that left it.
         */
         std::vector<TreeChange> takeChanges();
 

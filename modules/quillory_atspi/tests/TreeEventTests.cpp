@@ -317,7 +317,7 @@ TEST_F (PlainWindow, AModalWindowOrAModalBlockerOnNoWindowStillHidesTheControls)
 }
 
 // A screen reader that hears the object it is on go moves to the window and speaks it; the
-// control that takes the focus back from a closing editor is told of first.
+// control that takes the focus back from a closing editor is told of first, after its value.
 TEST_F (PlainWindow, TheFocusLeavingAClosingEditorIsToldBeforeTheEditorGoes)
 {
     const auto windowId = view.idOf (window);
@@ -346,7 +346,8 @@ TEST_F (PlainWindow, TheFocusLeavingAClosingEditorIsToldBeforeTheEditorGoes)
                                           }));
     const auto events = view.tree.takeChanges();
 
-    EXPECT_TRUE (appearInOrder (events, { focus (transposeId), childrenChanged (windowId, ChildChange::Kind::removed, 4, entryId), stateChanged (entryId, State::defunct, true) })) << testing::PrintToString (events);
+    const auto newValue = quillory::atspi::PropertyChange { transposeId, quillory::atspi::Property::value, 0.0, 7.0 };
+    EXPECT_TRUE (appearInOrder (events, { newValue, focus (transposeId), childrenChanged (windowId, ChildChange::Kind::removed, 4, entryId), stateChanged (entryId, State::defunct, true) })) << testing::PrintToString (events);
     EXPECT_EQ (std::count (events.begin(), events.end(), focus (transposeId)), 1) << testing::PrintToString (events);
     EXPECT_EQ (transpose.getValue(), 7.0);
 
