@@ -34,6 +34,11 @@ class WithOrcaReviewing(OrcaTest):
         self.assertEqual(read.count(NOTE), 1, line)
         self.assertRegex(read, "^60 " + re.escape(NOTE) + r" \w", "the next control is not on the line")
 
+    def test_flat_review_reads_the_folder_label_by_the_text_it_shows(self):
+        self.tab_to("Browse " + BUTTON)
+        line = self.hear(r"\(No folder defined\)", keys=[CURRENT_LINE])
+        self.assertFalse([utterance for utterance in line if re.search(r"\bFolder\b", utterance)], line)
+
     def test_flat_review_reads_the_help_box_one_line_at_a_time(self):
         self.tab_to("Help " + BUTTON)
         self.hear("alert Quillory", "OK " + BUTTON, keys=["space"])
@@ -51,6 +56,9 @@ class WithOrcaReviewing(OrcaTest):
 
         self.assertIn("1. Browse to a folder containing a collection of audio files (WAV or AIF).", lines[-1])
         self.assertNotIn("2. Choose", lines[-1], "the paragraphs are read as one line")
+
+        # The message is the box's text, without its title.
+        self.assertFalse([line for line in lines if line.startswith("Quillory")], lines)
 
         message_lines = [line for line in lines if line != "blank"]
         self.assertGreaterEqual(len(set(message_lines)), 6, lines)
