@@ -1,5 +1,6 @@
 #include "Geometry.h"
 
+#include "DrawnText.h"
 #include "Mapping.h"
 
 #include <cmath>
@@ -114,6 +115,17 @@ namespace quillory::atspi
         if (start >= end)
             return {};
 
+        if (const auto laidOut = laidOutTextOf (handler); laidOut.has_value() && end <= (int) laidOut->characters.size())
+        {
+            auto bounds = laidOut->characters[(size_t) start];
+
+            for (auto i = start + 1; i < end; ++i)
+                bounds = bounds.getUnion (laidOut->characters[(size_t) i]);
+
+            const auto onScreen = handler.getComponent().localAreaToGlobal (bounds).getSmallestIntegerContainer();
+            return logicalToPhysical (onScreen) - physicalOriginOf (handler, type);
+        }
+
         if (auto* text = handler.getTextInterface())
         {
             const auto bounds = text->getTextBounds ({ start, end }).getBounds();
@@ -125,12 +137,32 @@ namespace quillory::atspi
         return extentsOf (handler, type);
     }
 
+    namespace
+    {
+        int laidOutOffsetAt (const juce::AccessibilityHandler& handler, const LaidOutText& laidOut, juce::Point<int> screenPoint)
+        {
+            const auto local = handler.getComponent().getLocalPoint (nullptr, screenPoint.toFloat());
+
+            for (size_t i = 0; i < laidOut.characters.size(); ++i)
+                if (laidOut.characters[i].contains (local))
+                    return (int) i;
+
+            return -1;
+        }
+    } // namespace
+
     int textOffsetAtPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type)
     {
         auto* text = handler.getTextInterface();
         const auto point = logicalScreenPointOf (handler, x, y, type);
 
-        if (text == nullptr || ! point.has_value())
+        if (! point.has_value())
+            return -1;
+
+        if (const auto laidOut = laidOutTextOf (handler))
+            return laidOutOffsetAt (handler, *laidOut, *point);
+
+        if (text == nullptr)
             return -1;
 
         // JUCE gives the caret position nearest the point: past a character whose right half

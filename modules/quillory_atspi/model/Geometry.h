@@ -38,11 +38,12 @@ namespace quillory::atspi
     /** The deepest object under the point within the handler, or nullptr. */
     juce::AccessibilityHandler* accessibleAtPoint (juce::AccessibilityHandler& handler, int x, int y, CoordinateType type);
 
-    /** The extents of the characters [start, end) of the object's text, or of the whole
-        object when its text cannot say, or empty for a range that holds no character.
+    /** The extents of the characters [start, end) of the object's text as it is laid out,
+        or of the whole object when its text cannot say, or empty for a range that holds no
+        character.
     */
     juce::Rectangle<int> textRangeExtents (const juce::AccessibilityHandler& handler, int start, int end, CoordinateType type);
 
-    /** The character at the point in an editable text, or -1. */
+    /** The character at the point in an editable text or a label's text, or -1. */
     int textOffsetAtPoint (const juce::AccessibilityHandler& handler, int x, int y, CoordinateType type);
 } // namespace quillory::atspi

@@ -19,6 +19,16 @@ namespace quillory::atspi
         {
             return now < before || now > before;
         }
+
+        /** Whether the change is the object's removal from its parent, or its being defunct. */
+        bool tellsOfGoing (const TreeChange& change, ObjectId object)
+        {
+            if (const auto* removal = std::get_if<ChildChange> (&change))
+                return removal->kind == ChildChange::Kind::removed && removal->child == object;
+
+            const auto* state = std::get_if<StateChange> (&change);
+            return state != nullptr && state->object == object && state->state == State::defunct;
+        }
     } // namespace
 
     ObjectTree::ObjectTree()
@@ -51,6 +61,9 @@ namespace quillory::atspi
     {
         if (auto found = ids.find (&handler); found != ids.end())
         {
+            if (found->second == lastFocused)
+                rememberParentOfGoneFocus (found->second);
+
             handlers.erase (found->second);
             ids.erase (found);
         }
@@ -118,12 +131,22 @@ namespace quillory::atspi
         return children;
     }
 
+    void ObjectTree::rememberParentOfGoneFocus (ObjectId id)
+    {
+        goneFocus = id;
+        goneFocusParent = noObject;
+
+        for (const auto& [parent, snapshot] : known)
+            if (snapshot.children.has_value() && contains (*snapshot.children, id))
+                goneFocusParent = parent;
+    }
+
     ObjectId ObjectTree::parentOf (ObjectId id)
     {
         auto* handler = handlerOf (id);
 
         if (handler == nullptr)
-            return noObject;
+            return id == goneFocus ? goneFocusParent : noObject;
 
         if (auto* parent = handler->getParent())
             return idOf (*parent);
@@ -171,6 +194,13 @@ namespace quillory::atspi
         std::vector<TreeChange> changes;
         addWindowChanges (changes);
 
+        // A screen reader that hears the object it is on go moves to its window and speaks
+        // that first: when the focus leaves an object that has gone for another in the same
+        // window, the object's going is told after the focus.
+        const auto goneFocused = lastFocused != noObject && handlerOf (lastFocused) == nullptr && activeWindow() == lastActiveWindow
+                                     ? lastFocused
+                                     : noObject;
+
         std::vector<ObjectId> knownIds;
 
         for (const auto& entry : known)
@@ -182,6 +212,13 @@ namespace quillory::atspi
 
         addActiveWindowChange (changes);
         addFocusChange (changes);
+
+        if (goneFocused != noObject && lastFocused != goneFocused && lastFocused != noObject)
+            std::stable_partition (changes.begin(), changes.end(), [goneFocused] (const TreeChange& change)
+                                   {
+                                       return ! tellsOfGoing (change, goneFocused);
+                                   });
+
         return changes;
     }
 

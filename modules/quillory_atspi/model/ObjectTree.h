@@ -26,7 +26,9 @@ namespace quillory::atspi
         /** The live handler behind an id, or nullptr (for the application too). */
         juce::AccessibilityHandler* handlerOf (ObjectId id) const;
 
-        /** The handler is being destroyed: its id leads nowhere from now on. */
+        /** The handler is being destroyed: its id leads nowhere from now on, except that the
+            object the focus was on when it went keeps its parent (see parentOf).
+        */
         void forget (const juce::AccessibilityHandler& handler);
 
         /** The children as clients see them: the application's windows, or a handler's
@@ -34,6 +36,9 @@ namespace quillory::atspi
         */
         std::vector<ObjectId> childrenOf (ObjectId id);
 
+        /** The parent, or noObject; for the object the focus was on when it went, the parent
+            it had, where a screen reader that was on it finds that the focus stayed.
+        */
         ObjectId parentOf (ObjectId id);
         int indexInParent (ObjectId id);
 
@@ -43,7 +48,8 @@ namespace quillory::atspi
 
         /** The changes since the last call to objects clients know, in the order clients
             expect to hear of them: windows, then names, text, values, states and children,
-            then the active window, then the focus.
+            then the active window, then the focus; but an object that has gone with the focus
+            on it is told to have gone after the focus that left it.
         */
         std::vector<TreeChange> takeChanges();
 
@@ -73,6 +79,7 @@ namespace quillory::atspi
         void addFocusChange (std::vector<TreeChange>& changes);
         void addChildrenChanges (ObjectId parent, const std::vector<ObjectId>& before, const std::vector<ObjectId>& now, std::vector<TreeChange>& changes);
         void setState (ObjectId id, State state, bool isSet, std::vector<TreeChange>& changes);
+        void rememberParentOfGoneFocus (ObjectId id);
 
         std::map<ObjectId, juce::AccessibilityHandler*> handlers;
         std::map<const juce::AccessibilityHandler*, ObjectId> ids;
@@ -80,6 +87,7 @@ namespace quillory::atspi
         ObjectId nextId = applicationId + 1;
         ObjectId lastFocused = noObject;
         ObjectId lastActiveWindow = noObject;
+        ObjectId goneFocus = noObject, goneFocusParent = noObject;
         bool activeWindowAndFocusToReportAgain = false;
     };
 } // namespace quillory::atspi

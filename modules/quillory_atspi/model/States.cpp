@@ -66,7 +66,8 @@ namespace quillory::atspi
 
         /** JUCE gives its accessibility focus away when the window loses the window system's
             focus, and can leave it so once the window has it back (when a modal state began
-            meanwhile): the keyboard focus is then where the user is.
+            meanwhile): the keyboard focus is then where the user is. So it is too while an
+            inline editor that had it closes, its box still modal for a moment.
         */
         bool hasKeyboardFocusWithoutAccessibilityFocus (const juce::AccessibilityHandler& handler)
         {
@@ -74,7 +75,7 @@ namespace quillory::atspi
             auto* peer = component.getPeer();
 
             return &component == juce::Component::getCurrentlyFocusedComponent() && peer != nullptr && isWindowFocused (*peer)
-                   && ! handler.isIgnored() && ! component.isCurrentlyBlockedByAnotherModalComponent();
+                   && ! handler.isIgnored() && ! isKeptFromInputByModal (component);
         }
 
         StateSet withJuceStates (StateSet set, const juce::AccessibleState& state, const juce::Component& component)

@@ -1,5 +1,7 @@
 #include "TextSpans.h"
 
+#include <algorithm>
+
 namespace quillory::atspi
 {
     namespace
@@ -9,13 +11,23 @@ namespace quillory::atspi
             return juce::CharacterFunctions::isWhitespace (c);
         }
 
+        TextSpan laidOutLineAt (int length, int offset, const LineStarts& lineStarts)
+        {
+            const auto next = std::upper_bound (lineStarts.begin(), lineStarts.end(), offset);
+            const auto start = next == lineStarts.begin() ? 0 : *(next - 1);
+            return { juce::jlimit (0, length, start), next == lineStarts.end() ? length : juce::jlimit (0, length, *next) };
+        }
+
         /** The unit holding the character at offset (0 <= offset < length). */
-        TextSpan spanAt (const juce::String& text, int offset, TextUnit unit)
+        TextSpan spanAt (const juce::String& text, int offset, TextUnit unit, const LineStarts& lineStarts)
         {
             const auto length = text.length();
 
             if (unit == TextUnit::character)
                 return { offset, offset + 1 };
+
+            if (unit == TextUnit::line && ! lineStarts.empty())
+                return laidOutLineAt (length, offset, lineStarts);
 
             if (unit == TextUnit::line)
             {
@@ -84,29 +96,34 @@ namespace quillory::atspi
         return { start, end };
     }
 
-    TextSpan spanNear (const juce::String& text, int offset, TextUnit unit, SpanPosition position)
+    TextSpan spanNear (const juce::String& text, int offset, TextUnit unit, SpanPosition position, const LineStarts& lineStarts)
     {
         const auto length = text.length();
 
         if (length == 0 || offset < 0 || offset > length)
             return {};
 
+        // A caret after the last character is on the last line, as long as no line feed
+        // has begun a new, empty one.
+        if (offset == length && unit == TextUnit::line && text[length - 1] != '\n')
+            offset = length - 1;
+
         if (offset == length)
         {
             if (position != SpanPosition::before)
                 return { length, length };
 
-            return spanAt (text, length - 1, unit);
+            return spanAt (text, length - 1, unit, lineStarts);
         }
 
-        const auto at = spanAt (text, offset, unit);
+        const auto at = spanAt (text, offset, unit, lineStarts);
 
         if (position == SpanPosition::at)
             return at;
 
         if (position == SpanPosition::before)
-            return at.start > 0 ? spanAt (text, at.start - 1, unit) : TextSpan { 0, 0 };
+            return at.start > 0 ? spanAt (text, at.start - 1, unit, lineStarts) : TextSpan { 0, 0 };
 
-        return at.end < length ? spanAt (text, at.end, unit) : TextSpan { length, length };
+        return at.end < length ? spanAt (text, at.end, unit, lineStarts) : TextSpan { length, length };
     }
 } // namespace quillory::atspi

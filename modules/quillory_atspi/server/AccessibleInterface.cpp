@@ -38,12 +38,13 @@ namespace quillory::atspi
             const std::string name (property);
             auto* handler = target.handler;
 
-            // An object that has gone is defunct, as GTK's are: it has no parent and no name,
-            // which a screen reader that still holds it (its last focus) asks for.
+            // An object that has gone is defunct, as GTK's are: it has no name, and no parent
+            // unless the focus was on it when it went. A screen reader that was on it asks
+            // for its parent to tell whether the focus left the place it was in.
             if (target.isGone())
             {
                 if (name == "Parent")
-                    return appendReference (reply, target.application, noObject);
+                    return appendReference (reply, target.application, target.application.tree.parentOf (target.id));
 
                 if (name == "ChildCount")
                     return sd_bus_message_append (reply, "i", 0);

@@ -49,6 +49,28 @@ namespace quillory::atspi
             return { source, dbusName::objectEvents, member, detail, detail1, detail2, std::move (data) };
         }
 
+        /** Where two texts differ: from start to beforeEnd in the one, to nowEnd in the other. */
+        struct ChangedPart
+        {
+            int start, beforeEnd, nowEnd;
+        };
+
+        ChangedPart changedPartOf (const juce::String& before, const juce::String& now)
+        {
+            const auto shorter = juce::jmin (before.length(), now.length());
+            auto start = 0;
+
+            while (start < shorter && before[start] == now[start])
+                ++start;
+
+            auto sameEnd = 0;
+
+            while (sameEnd < shorter - start && before[before.length() - 1 - sameEnd] == now[now.length() - 1 - sameEnd])
+                ++sameEnd;
+
+            return { start, before.length() - sameEnd, now.length() - sameEnd };
+        }
+
         /** The signals of each kind of change. */
         struct SignalsOfChange
         {
@@ -78,16 +100,21 @@ namespace quillory::atspi
                 return { objectSignal (change.object, "StateChanged", stateName (change.state), change.isSet ? 1 : 0, 0, 0) };
             }
 
-            // Clients are told of new text as the whole of the old deleted and the new inserted.
+            // Clients are told of what changed between the text's unchanged beginning and
+            // end: what was deleted there, then what was inserted, as a screen reader speaks
+            // a typed or erased character.
             Signals operator() (const TextChange& change) const
             {
+                const auto changed = changedPartOf (change.before, change.now);
+                const auto deleted = change.before.substring (changed.start, changed.beforeEnd);
+                const auto inserted = change.now.substring (changed.start, changed.nowEnd);
                 Signals told;
 
-                if (change.before.isNotEmpty())
-                    told.push_back (objectSignal (change.object, "TextChanged", "delete", 0, change.before.length(), change.before));
+                if (deleted.isNotEmpty())
+                    told.push_back (objectSignal (change.object, "TextChanged", "delete", changed.start, deleted.length(), deleted));
 
-                if (change.now.isNotEmpty())
-                    told.push_back (objectSignal (change.object, "TextChanged", "insert", 0, change.now.length(), change.now));
+                if (inserted.isNotEmpty())
+                    told.push_back (objectSignal (change.object, "TextChanged", "insert", changed.start, inserted.length(), inserted));
 
                 return told;
             }

@@ -1,5 +1,6 @@
-// org.a11y.atspi.Text: an editor's or a label's text, by character, word and line, and where
-// its characters are. Offsets count characters; any offset a client sends is answered.
+// org.a11y.atspi.Text: an editor's or a label's text, by character, word and line (as it is
+// laid out), and where its characters are. Offsets count characters; any offset a client
+// sends is answered.
 
 #include "Interfaces.h"
 #include "Replies.h"
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "../model/DrawnText.h"
 #include "../model/Geometry.h"
 #include "../model/TextSpans.h"
 
@@ -52,7 +54,8 @@ namespace quillory::atspi
 
             const auto content = textOf (*target.handler);
             const auto unit = byGranularity ? unitOfGranularity (kind) : unitOfBoundary (kind);
-            const auto span = spanNear (content, offset, unit, position);
+            const auto laidOut = unit == TextUnit::line ? laidOutTextOf (*target.handler) : std::nullopt;
+            const auto span = spanNear (content, offset, unit, position, laidOut.has_value() ? laidOut->lineStarts : LineStarts());
 
             return reply (call, "sii", content.substring (span.start, span.end).toRawUTF8(), span.start, span.end);
         }

@@ -45,8 +45,12 @@ namespace
         { message, 24, TextUnit::line, SpanPosition::at, { 24, 35 } },
         { message, 30, TextUnit::line, SpanPosition::before, { 0, 24 } },
         { message, 3, TextUnit::line, SpanPosition::after, { 24, 35 } },
-        { message, 35, TextUnit::line, SpanPosition::at, { 35, 35 } },
-        { message, 35, TextUnit::line, SpanPosition::before, { 24, 35 } },
+        { message, 35, TextUnit::line, SpanPosition::at, { 24, 35 } },
+        { message, 35, TextUnit::line, SpanPosition::before, { 0, 24 } },
+        { message, 35, TextUnit::line, SpanPosition::after, { 35, 35 } },
+        { "72", 2, TextUnit::line, SpanPosition::at, { 0, 2 } },
+        { "one\n", 4, TextUnit::line, SpanPosition::at, { 4, 4 } },
+        { "one\n", 4, TextUnit::line, SpanPosition::before, { 0, 4 } },
         { "  two  words", 0, TextUnit::word, SpanPosition::at, { 0, 7 } },
         { "  two  words", 3, TextUnit::word, SpanPosition::at, { 0, 7 } },
         { "", 0, TextUnit::word, SpanPosition::at, { 0, 0 } },
@@ -88,3 +92,46 @@ TEST (TextUnits, BoundaryTypesAndGranularitiesMapToCharactersWordsAndLines)
     for (std::uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ (quillory::atspi::unitOfGranularity (i), granularities[i]) << "granularity " << i;
 }
+
+namespace
+{
+    // "Please browse to a folder" wrapped after "browse ": lines 0-14 and 14-25.
+    const quillory::atspi::LineStarts wrapped { 0, 14 };
+
+    struct LaidOutLineCase
+    {
+        int offset;
+        SpanPosition position;
+        TextSpan expected;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const LaidOutLineCase& c)
+    {
+        return out << "line at " << c.offset << ", position " << (int) c.position;
+    }
+
+    class LaidOutLines : public testing::TestWithParam<LaidOutLineCase>
+    {
+    };
+
+    const LaidOutLineCase laidOutLineCases[] = {
+        { 3, SpanPosition::at, { 0, 14 } },
+        { 13, SpanPosition::at, { 0, 14 } },
+        { 14, SpanPosition::at, { 14, 25 } },
+        { 25, SpanPosition::at, { 14, 25 } },
+        { 20, SpanPosition::before, { 0, 14 } },
+        { 3, SpanPosition::before, { 0, 0 } },
+        { 2, SpanPosition::after, { 14, 25 } },
+        { 20, SpanPosition::after, { 25, 25 } },
+    };
+} // namespace
+
+TEST_P (LaidOutLines, AreTheLinesTheTextWasWrappedIn)
+{
+    const auto& c = GetParam();
+    const auto span = quillory::atspi::spanNear ("Please browse to a folder", c.offset, TextUnit::line, c.position, wrapped);
+    EXPECT_EQ (span.start, c.expected.start);
+    EXPECT_EQ (span.end, c.expected.end);
+}
+
+INSTANTIATE_TEST_SUITE_P (Text, LaidOutLines, testing::ValuesIn (laidOutLineCases));

@@ -344,3 +344,43 @@ TEST_F (PlainWindow, AModalWindowOrAModalBlockerOnNoWindowStillHidesTheControls)
         EXPECT_FALSE (view.tree.childrenOf (windowId).empty());
     }
 }
+
+// A screen reader that hears the object it is on go moves to the window and speaks it; the
+// control that takes the focus back from a closing editor is told of first, after its value.
+TEST_F (PlainWindow, TheFocusLeavingAClosingEditorIsToldBeforeTheEditorGoes)
+{
+    const auto windowId = view.idOf (window);
+    const auto transposeId = view.idOf (transpose);
+    auto& valueBox = valueBoxOf (transpose);
+
+    // As an application makes a slider one stop of the keyboard's, not its box and buttons,
+    // and gives it the focus back from its box's editor.
+    transpose.setWantsKeyboardFocus (true);
+    valueBox.onEditorHide = [this]
+    {
+        transpose.grabKeyboardFocus();
+    };
+    transpose.grabKeyboardFocus();
+    valueBox.showEditor();
+    auto* textEditor = valueBox.getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    textEditor->setText ("7", true);
+    view.tree.takeChanges();
+    const auto entryId = view.idOf (*textEditor);
+
+    textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (atspitest::runLoopUntil ([&valueBox]
+                                          {
+                                              return valueBox.getCurrentTextEditor() == nullptr;
+                                          }));
+    const auto events = view.tree.takeChanges();
+
+    const auto newValue = quillory::atspi::PropertyChange { transposeId, quillory::atspi::Property::value, 0.0, 7.0 };
+    EXPECT_TRUE (appearInOrder (events, { newValue, focus (transposeId), childrenChanged (windowId, ChildChange::Kind::removed, 4, entryId), stateChanged (entryId, State::defunct, true) })) << testing::PrintToString (events);
+    EXPECT_EQ (std::count (events.begin(), events.end(), focus (transposeId)), 1) << testing::PrintToString (events);
+    EXPECT_EQ (transpose.getValue(), 7.0);
+
+    // A screen reader that was on the editor finds the focus stayed where it was.
+    EXPECT_EQ (view.tree.parentOf (entryId), windowId);
+    EXPECT_EQ (view.tree.parentOf (transposeId), windowId);
+}

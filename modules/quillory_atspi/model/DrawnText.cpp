@@ -1,0 +1,253 @@
+#include "DrawnText.h"
+
+#include "Mapping.h"
+
+namespace quillory::atspi
+{
+    namespace
+    {
+        /** A graphics context that draws nothing and notes each glyph: which, in what font,
+            and where, with every origin and transform the painting code set applied.
+        */
+        class GlyphRecorder final : public juce::LowLevelGraphicsContext
+        {
+        public:
+            explicit GlyphRecorder (std::vector<DrawnGlyph>& glyphsToFill)
+                : glyphs (glyphsToFill)
+            {
+            }
+
+            bool isVectorDevice() const override { return true; }
+            void setOrigin (juce::Point<int> origin) override { addTransform (juce::AffineTransform::translation (origin.toFloat())); }
+            void addTransform (const juce::AffineTransform& t) override { state.transform = t.followedBy (state.transform); }
+            float getPhysicalPixelScaleFactor() override { return 1.0f; }
+
+            bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
+            bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
+            void excludeClipRectangle (const juce::Rectangle<int>&) override {}
+            void clipToPath (const juce::Path&, const juce::AffineTransform&) override {}
+            void clipToImageAlpha (const juce::Image&, const juce::AffineTransform&) override {}
+            bool clipRegionIntersects (const juce::Rectangle<int>&) override { return true; }
+            bool isClipEmpty() const override { return false; }
+
+            juce::Rectangle<int> getClipBounds() const override
+            {
+                // Everything is drawn, however far the text reaches.
+                constexpr int far = 1 << 24;
+                return { -far, -far, 2 * far, 2 * far };
+            }
+
+            void saveState() override { saved.push_back (state); }
+
+            void restoreState() override
+            {
+                if (saved.empty())
+                    return;
+
+                state = saved.back();
+                saved.pop_back();
+            }
+
+            void beginTransparencyLayer (float) override { saveState(); }
+            void endTransparencyLayer() override { restoreState(); }
+
+            void setFill (const juce::FillType&) override {}
+            void setOpacity (float) override {}
+            void setInterpolationQuality (juce::Graphics::ResamplingQuality) override {}
+            void fillRect (const juce::Rectangle<int>&, bool) override {}
+            void fillRect (const juce::Rectangle<float>&) override {}
+            void fillRectList (const juce::RectangleList<float>&) override {}
+            void fillPath (const juce::Path&, const juce::AffineTransform&) override {}
+            void drawImage (const juce::Image&, const juce::AffineTransform&) override {}
+            void drawLine (const juce::Line<float>&) override {}
+
+            void setFont (const juce::Font& font) override { state.font = font; }
+            const juce::Font& getFont() override { return state.font; }
+
+            void drawGlyph (int glyph, const juce::AffineTransform& t) override
+            {
+                const auto where = t.followedBy (state.transform);
+                glyphs.push_back ({ glyph, state.font, { where.getTranslationX(), where.getTranslationY() } });
+            }
+
+        private:
+            struct State
+            {
+                juce::AffineTransform transform;
+                juce::Font font;
+            };
+
+            std::vector<DrawnGlyph>& glyphs;
+            State state;
+            std::vector<State> saved;
+        };
+
+        int glyphOf (const juce::Font& font, juce::juce_wchar character, float* advance = nullptr)
+        {
+            juce::Array<int> numbers;
+            juce::Array<float> offsets;
+            font.getGlyphPositions (juce::String::charToString (character), numbers, offsets);
+
+            if (advance != nullptr)
+                *advance = offsets.size() > 1 ? offsets[1] - offsets[0] : 0.0f;
+
+            return numbers.isEmpty() ? -1 : numbers.getFirst();
+        }
+
+        juce::Rectangle<float> boxOf (const DrawnGlyph& drawn, juce::juce_wchar character)
+        {
+            float advance = 0.0f;
+            glyphOf (drawn.font, character, &advance);
+            return { drawn.baseline.x, drawn.baseline.y - drawn.font.getAscent(), advance, drawn.font.getHeight() };
+        }
+
+        bool startsNewLine (const DrawnGlyph& previous, const DrawnGlyph& next)
+        {
+            return std::abs (next.baseline.y - previous.baseline.y) > 0.5f || next.baseline.x < previous.baseline.x;
+        }
+
+        /** Gives each blank the room from the character before it to the next one on the
+            same line, or its own advance where the line ends with it.
+        */
+        void placeBlanks (const juce::String& text, const std::vector<int>& glyphOfCharacter, const std::vector<DrawnGlyph>& glyphs, const std::vector<int>& lineOf, LaidOutText& laidOut)
+        {
+            const auto length = (int) laidOut.characters.size();
+
+            for (int i = 0; i < length; ++i)
+            {
+                if (glyphOfCharacter[(size_t) i] >= 0)
+                    continue;
+
+                const auto before = i > 0 ? laidOut.characters[(size_t) i - 1] : juce::Rectangle<float>();
+                auto next = i + 1;
+
+                while (next < length && glyphOfCharacter[(size_t) next] < 0)
+                    ++next;
+
+                const auto* font = i > 0 && glyphOfCharacter[(size_t) i - 1] >= 0 ? &glyphs[(size_t) glyphOfCharacter[(size_t) i - 1]].font : nullptr;
+                float advance = 0.0f;
+
+                if (font != nullptr)
+                    glyphOf (*font, text[i], &advance);
+
+                auto right = before.getRight() + (text[i] == '\n' ? 0.0f : advance);
+
+                if (next < length && lineOf[(size_t) next] == lineOf[(size_t) i])
+                    right = juce::jmax (before.getRight(), laidOut.characters[(size_t) next].getX());
+
+                laidOut.characters[(size_t) i] = { before.getRight(), before.getY(), right - before.getRight(), before.getHeight() };
+            }
+        }
+    } // namespace
+
+    std::vector<DrawnGlyph> glyphsDrawnBy (juce::Component& component)
+    {
+        std::vector<DrawnGlyph> glyphs;
+        GlyphRecorder recorder (glyphs);
+        juce::Graphics g (recorder);
+        component.paint (g);
+        return glyphs;
+    }
+
+    std::optional<LaidOutText> layOut (const juce::String& text, const std::vector<DrawnGlyph>& glyphs)
+    {
+        const auto length = text.length();
+        std::vector<int> glyphOfCharacter ((size_t) length, -1);
+        std::vector<int> lineOf ((size_t) length, 0);
+        LaidOutText laidOut;
+        laidOut.characters.resize ((size_t) length);
+
+        size_t next = 0;
+        int line = 0;
+        auto atLineStart = true;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto c = text[i];
+            const auto blank = juce::CharacterFunctions::isWhitespace (c);
+
+            // Blanks are drawn only where they begin a line, as spaces.
+            if (next < glyphs.size() && (! blank || (atLineStart && glyphs[next].glyph == glyphOf (glyphs[next].font, ' '))))
+            {
+                if (! blank && glyphs[next].glyph != glyphOf (glyphs[next].font, c))
+                    return std::nullopt;
+
+                if (next > 0 && startsNewLine (glyphs[next - 1], glyphs[next]))
+                    ++line;
+
+                glyphOfCharacter[(size_t) i] = (int) next;
+                laidOut.characters[(size_t) i] = boxOf (glyphs[next], blank ? ' ' : c);
+                ++next;
+            }
+            else if (! blank)
+            {
+                return std::nullopt;
+            }
+
+            lineOf[(size_t) i] = line;
+            atLineStart = c == '\n' || (atLineStart && blank);
+        }
+
+        if (next != glyphs.size())
+            return std::nullopt;
+
+        placeBlanks (text, glyphOfCharacter, glyphs, lineOf, laidOut);
+
+        for (int i = 0; i < length; ++i)
+            if (i == 0 || lineOf[(size_t) i] != lineOf[(size_t) i - 1])
+                laidOut.lineStarts.push_back (i);
+
+        return laidOut;
+    }
+
+    namespace
+    {
+        /** JUCE's message box draws its title and message itself, as one text, and shows
+            screen readers a transparent label over them.
+        */
+        std::optional<LaidOutText> laidOutAlertMessage (juce::Component& alert, const juce::String& message, juce::Component& label)
+        {
+            const auto drawn = alert.getName() + "\n\n" + message;
+            const auto whole = layOut (drawn, glyphsDrawnBy (alert));
+
+            if (! whole.has_value())
+                return std::nullopt;
+
+            const auto skipped = drawn.length() - message.length();
+            const auto offset = label.getPosition().toFloat();
+            LaidOutText laidOut;
+
+            for (auto i = (size_t) skipped; i < whole->characters.size(); ++i)
+                laidOut.characters.push_back (whole->characters[i] - offset);
+
+            laidOut.lineStarts.push_back (0);
+
+            for (auto start : whole->lineStarts)
+                if (start > skipped)
+                    laidOut.lineStarts.push_back (start - skipped);
+
+            return laidOut;
+        }
+    } // namespace
+
+    std::optional<LaidOutText> laidOutTextOf (const juce::AccessibilityHandler& handler)
+    {
+        // Painting into the recorder changes nothing, but JUCE's paint methods are not const.
+        auto& component = const_cast<juce::Component&> (handler.getComponent());
+        auto* label = dynamic_cast<juce::Label*> (&component);
+
+        if (label == nullptr || label->isBeingEdited())
+            return std::nullopt;
+
+        const auto text = textOf (handler);
+
+        if (auto* parent = handler.getParent(); parent != nullptr && roleOf (*parent) == Role::alert)
+            if (component.getParentComponent() == &parent->getComponent() && text != label->getText())
+                return laidOutAlertMessage (const_cast<juce::Component&> (parent->getComponent()), text, component);
+
+        if (text != label->getText())
+            return std::nullopt;
+
+        return layOut (text, glyphsDrawnBy (component));
+    }
+} // namespace quillory::atspi
