@@ -20,7 +20,6 @@ namespace quillory::atspi
             bool isVectorDevice() const override { return true; }
             void setOrigin (juce::Point<int> origin) override { addTransform (juce::AffineTransform::translation (origin.toFloat())); }
             void addTransform (const juce::AffineTransform& t) override { state.transform = t.followedBy (state.transform); }
-            float getPhysicalPixelScaleFactor() override { return 1.0f; }
 
             bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
             bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
@@ -64,13 +63,37 @@ namespace quillory::atspi
             void setFont (const juce::Font& font) override { state.font = font; }
             const juce::Font& getFont() override { return state.font; }
 
+#if JUCE_MAJOR_VERSION >= 8
+            float getPhysicalPixelScaleFactor() const override
+            {
+                return 1.0f;
+            }
+            uint64_t getFrameId() const override { return 0; }
+
+            void drawGlyphs (juce::Span<const uint16_t> numbers, juce::Span<const juce::Point<float>> positions, const juce::AffineTransform& t) override
+            {
+                for (size_t i = 0; i < numbers.size() && i < positions.size(); ++i)
+                    noteGlyph (numbers[i], juce::AffineTransform::translation (positions[i]).followedBy (t));
+            }
+#else
+            float getPhysicalPixelScaleFactor() override
+            {
+                return 1.0f;
+            }
+
             void drawGlyph (int glyph, const juce::AffineTransform& t) override
+            {
+                noteGlyph (glyph, t);
+            }
+#endif
+
+        private:
+            void noteGlyph (int glyph, const juce::AffineTransform& t)
             {
                 const auto where = t.followedBy (state.transform);
                 glyphs.push_back ({ glyph, state.font, { where.getTranslationX(), where.getTranslationY() } });
             }
 
-        private:
             struct State
             {
                 juce::AffineTransform transform;
@@ -82,8 +105,21 @@ namespace quillory::atspi
             std::vector<State> saved;
         };
 
+        /** The glyph the font draws the character with, and its advance; -1 for none. */
         int glyphOf (const juce::Font& font, juce::juce_wchar character, float* advance = nullptr)
         {
+#if JUCE_MAJOR_VERSION >= 8
+            if (advance != nullptr)
+            {
+                juce::GlyphArrangement arrangement;
+                arrangement.addLineOfText (font, juce::String::charToString (character), 0.0f, 0.0f);
+                *advance = arrangement.getNumGlyphs() > 0 ? arrangement.getGlyph (0).getRight() - arrangement.getGlyph (0).getLeft() : 0.0f;
+            }
+
+            const auto typeface = font.getTypefacePtr();
+            const auto number = typeface != nullptr ? typeface->getNominalGlyphForCodepoint (character) : std::nullopt;
+            return number.has_value() ? (int) *number : -1;
+#else
             juce::Array<int> numbers;
             juce::Array<float> offsets;
             font.getGlyphPositions (juce::String::charToString (character), numbers, offsets);
@@ -92,6 +128,7 @@ namespace quillory::atspi
                 *advance = offsets.size() > 1 ? offsets[1] - offsets[0] : 0.0f;
 
             return numbers.isEmpty() ? -1 : numbers.getFirst();
+#endif
         }
 
         juce::Rectangle<float> boxOf (const DrawnGlyph& drawn, juce::juce_wchar character)
