@@ -4,9 +4,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,7 +37,48 @@ namespace clitest
             tcsetattr (slave, TCSANOW, &settings);
         }
 
-        [[noreturn]] void execInChild (const std::vector<std::string>& arguments, const CliStart& start, int outFd, int errFd)
+        /** A copy of the program that nobody can start: a build folder inside a home that only
+            its owner may enter (as /root is) is out of nobody's reach. Made once for the test
+            program, in a folder of its own, and removed when the test program ends.
+        */
+        struct CopyForOtherUser
+        {
+            CopyForOtherUser()
+            {
+                char made[] = "/tmp/quillory-cli-XXXXXX";
+
+                if (mkdtemp (made) == nullptr || chmod (made, 0755) != 0)
+                    throw std::runtime_error ("could not make a folder for the program's copy");
+
+                folder = made;
+                program = folder + "/quillory-cli";
+                std::filesystem::copy_file (QUILLORY_CLI_PATH, program);
+
+                if (chmod (program.c_str(), 0755) != 0)
+                    throw std::runtime_error ("could not make the program's copy executable");
+            }
+
+            ~CopyForOtherUser()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all (folder, ignored);
+            }
+
+            std::string folder, program;
+        };
+
+        const std::string& programFor (const CliStart& start)
+        {
+            static const std::string built = QUILLORY_CLI_PATH;
+
+            if (! start.asOtherUser)
+                return built;
+
+            static const CopyForOtherUser copy;
+            return copy.program;
+        }
+
+        [[noreturn]] void execInChild (const std::string& program, const std::vector<std::string>& arguments, const CliStart& start, int outFd, int errFd)
         {
             dup2 (outFd, STDOUT_FILENO);
             dup2 (errFd, STDERR_FILENO);
@@ -49,13 +92,13 @@ namespace clitest
             if (start.asOtherUser && (setgid (nobody) != 0 || setuid (nobody) != 0))
                 _exit (126);
 
-            std::vector<char*> argv { const_cast<char*> (QUILLORY_CLI_PATH) };
+            std::vector<char*> argv { const_cast<char*> (program.c_str()) };
 
             for (const auto& argument : arguments)
                 argv.push_back (const_cast<char*> (argument.c_str()));
 
             argv.push_back (nullptr);
-            execv (QUILLORY_CLI_PATH, argv.data());
+            execv (program.c_str(), argv.data());
             _exit (127);
         }
     } // namespace
@@ -84,10 +127,11 @@ namespace clitest
 
         errFd = errPipe[0];
         fcntl (outFd, F_SETFD, FD_CLOEXEC);
+        const auto& program = programFor (start);
         pid = fork();
 
         if (pid == 0)
-            execInChild (arguments, start, childOut, errPipe[1]);
+            execInChild (program, arguments, start, childOut, errPipe[1]);
 
         close (childOut);
         close (errPipe[1]);
