@@ -15,14 +15,14 @@ CURRENT_LINE, LINE_ABOVE, LINE_BELOW = "KP_Up", "KP_Home", "KP_Prior"
 
 class WithOrcaReviewing(OrcaTest):
     def tab_to(self, pattern):
-        """Tabs until Orca speaks the control; the start may be on the window or on Browse."""
-        self.hear("Quillory frame")
+        """From the start on Browse, tabs until Orca speaks the control."""
+        spoken = self.hear_the_start()
 
         for _ in range(8):
-            spoken = self.hear(".", keys=["Tab"])
-
             if any(re.search(pattern, utterance) for utterance in spoken):
                 return spoken
+
+            spoken = self.hear(".", keys=["Tab"])
 
         self.fail("Tab never reached %r" % pattern)
 
