@@ -2,6 +2,7 @@
 // control and link from acting, as it keeps the mouse and keys from them.
 
 #include "DialogComponent.h"
+#include "MessageLoop.h"
 
 #include <quillory_atspi/model/Mapping.h>
 
@@ -35,18 +36,6 @@ namespace
         return desktop;
     }
 
-    /** Runs the loop until the condition holds or the deadline passes; says whether it held. */
-    template <typename Condition>
-    bool runLoopUntil (Condition condition, double deadlineMilliseconds = 10000.0)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + deadlineMilliseconds;
-
-        while (! condition() && juce::Time::getMillisecondCounterHiRes() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        return condition();
-    }
-
     /** Runs the loop until every message posted before this call has been handled. */
     bool runQueuedMessages()
     {
@@ -55,10 +44,10 @@ namespace
                                          {
                                              *reached = true;
                                          });
-        return runLoopUntil ([reached]
-                             {
-                                 return *reached;
-                             });
+        return paneltest::runLoopUntil ([reached]
+                                        {
+                                            return *reached;
+                                        });
     }
 
     /** Each of the panel's controls that has an action, with the action a click does. */
@@ -103,10 +92,10 @@ TEST (BehindAMessageBox, NoControlOrLinkActsForAClientButEachDoesOnceTheBoxIsClo
     for (const auto& [handler, action] : controls)
         EXPECT_TRUE (quillory::atspi::invokeForClient (*handler, action)) << handler->getComponent().getName();
 
-    EXPECT_TRUE (runLoopUntil ([&]
-                               {
-                                   return asked.size() == (int) controls.size();
-                               }))
+    EXPECT_TRUE (paneltest::runLoopUntil ([&]
+                                          {
+                                              return asked.size() == (int) controls.size();
+                                          }))
         << asked.joinIntoString (", ");
     EXPECT_EQ (asked.size(), (int) controls.size());
     EXPECT_TRUE (asked.contains ("chooser")) << asked.joinIntoString (", ");

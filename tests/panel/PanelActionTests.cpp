@@ -1,4 +1,5 @@
 #include "DialogComponent.h"
+#include "MessageLoop.h"
 #include "PanelChildren.h"
 #include "PresetTemplate.h"
 #include "WebAddresses.h"
@@ -374,18 +375,6 @@ namespace
         }
     };
 
-    /** Runs the message loop until the condition holds or a generous deadline passes. */
-    template <typename Condition>
-    bool runLoopUntil (Condition condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-
-        while (! condition() && juce::Time::getMillisecondCounterHiRes() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        return condition();
-    }
-
     // Keys as plain numbers: a KeyPress in a table that lives as long as the program would
     // outlive JUCE's count of KeyPress objects, which then reports it as leaked.
     constexpr auto alt = juce::ModifierKeys::altModifier;
@@ -408,19 +397,19 @@ TEST_P (AccessKey, PressesItsButtonAsAClickDoesAndIsToldToScreenReaders)
 
     // What a click does, as the measure of what the key is to do.
     childOf<juce::Button> (panel, c.buttonName).triggerClick();
-    ASSERT_TRUE (runLoopUntil ([this]
-                               {
-                                   return askedFor() != std::vector<int> { 0, 0, 0, 0 };
-                               }));
+    ASSERT_TRUE (paneltest::runLoopUntil ([this]
+                                          {
+                                              return askedFor() != std::vector<int> { 0, 0, 0, 0 };
+                                          }));
     const auto byClick = askedFor();
     auto byKey = byClick;
 
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0)));
-    EXPECT_TRUE (runLoopUntil ([&]
-                               {
-                                   byKey = askedFor();
-                                   return byKey != byClick;
-                               }));
+    EXPECT_TRUE (paneltest::runLoopUntil ([&]
+                                          {
+                                              byKey = askedFor();
+                                              return byKey != byClick;
+                                          }));
 
     for (size_t i = 0; i < byKey.size(); ++i)
         EXPECT_EQ (byKey[i], 2 * byClick[i]) << "the key did not do what a click does";

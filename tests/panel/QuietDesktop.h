@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogComponent.h"
+#include "MessageLoop.h"
 
 namespace paneltest
 {
@@ -18,11 +19,5 @@ namespace paneltest
         desktop.openInBrowser = [] (const juce::URL&) {};
         desktop.generatePreset = [] (juce::File, int, juce::String) {};
         return desktop;
-    }
-
-    /** Lets JUCE's message loop run for a while on this, the message thread. */
-    inline void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 } // namespace paneltest

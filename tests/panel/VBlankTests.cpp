@@ -1,6 +1,7 @@
 // A window's vblank timer as the project's patches leave it: it runs while a repaint waits or a
 // VBlankAttachment listens, and the window sleeps between.
 
+#include "MessageLoop.h"
 #include "ThreadSleep.h"
 #include "VirtualDisplay.h"
 
@@ -22,16 +23,6 @@ namespace
         int paints = 0;
     };
 
-    template <typename Condition>
-    bool runLoopUntil (Condition condition)
-    {
-        return testsupport::waitUntil ([&]
-                                       {
-                                           juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-                                           return condition();
-                                       });
-    }
-
     /** Whether no timer of JUCE's is due: the window's vblank timer among them. */
     bool noTimerIsDue()
     {
@@ -49,10 +40,10 @@ namespace
             window.addToDesktop (0);
             window.setVisible (true);
 
-            ASSERT_TRUE (runLoopUntil ([this]
-                                       {
-                                           return window.paints > 0 && noTimerIsDue();
-                                       }))
+            ASSERT_TRUE (paneltest::runLoopUntil ([this]
+                                                  {
+                                                      return window.paints > 0 && noTimerIsDue();
+                                                  }))
                 << "the window never went idle after its first picture";
         }
 
@@ -65,11 +56,11 @@ TEST_F (IdleWindow, PaintsARepaintAndGoesIdleAgain)
     const auto paintsBefore = window.paints;
     window.repaint();
 
-    EXPECT_TRUE (runLoopUntil ([&]
-                               {
-                                   return window.paints > paintsBefore;
-                               }));
-    EXPECT_TRUE (runLoopUntil (noTimerIsDue));
+    EXPECT_TRUE (paneltest::runLoopUntil ([&]
+                                          {
+                                              return window.paints > paintsBefore;
+                                          }));
+    EXPECT_TRUE (paneltest::runLoopUntil (noTimerIsDue));
 }
 
 TEST_F (IdleWindow, CallsAVBlankAttachmentWhileItListensAndGoesIdleOnceItIsGone)
@@ -80,11 +71,11 @@ TEST_F (IdleWindow, CallsAVBlankAttachmentWhileItListensAndGoesIdleOnceItIsGone)
                                                                     ++calls;
                                                                 });
 
-    EXPECT_TRUE (runLoopUntil ([&]
-                               {
-                                   return calls >= 3;
-                               }));
+    EXPECT_TRUE (paneltest::runLoopUntil ([&]
+                                          {
+                                              return calls >= 3;
+                                          }));
 
     attachment.reset();
-    EXPECT_TRUE (runLoopUntil (noTimerIsDue));
+    EXPECT_TRUE (paneltest::runLoopUntil (noTimerIsDue));
 }

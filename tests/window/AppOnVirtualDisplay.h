@@ -13,6 +13,15 @@
 
 namespace testsupport
 {
+    /** The whole content of a file, as bytes; empty where it cannot be read. */
+    inline std::string readWholeFile (const std::filesystem::path& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
     /** The real program started as a process of its own on a virtual display of the test's own. */
     class AppOnVirtualDisplay : public testing::Test
     {

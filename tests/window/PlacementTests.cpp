@@ -36,14 +36,6 @@ namespace
 
     void PrintTo (const ManagerCase& c, std::ostream* out) { *out << c.name; }
 
-    std::string readWhole (const fs::path& path)
-    {
-        std::ifstream in (path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
-
     /** The panel as it has always looked. */
     testsupport::WindowPixels goldenPanel()
     {
@@ -136,7 +128,7 @@ namespace
 
             windowManager = std::make_unique<testsupport::WindowManager> (GetParam().kind, display, scratch.string());
             ASSERT_TRUE (windowManager->isRunning()) << program << " did not take the display; it wrote:\n"
-                                                     << readWhole (scratch / "window-manager.log");
+                                                     << testsupport::readWholeFile (scratch / "window-manager.log");
 
             if (GetParam().withDock)
                 ASSERT_TRUE (testsupport::waitUntil ([this]

@@ -17,14 +17,6 @@ namespace
     constexpr int fixtureFontCount = 3000;
     const fs::path fixtureFace = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
-    std::string readWhole (const fs::path& path)
-    {
-        std::ifstream in (path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
-
     /** A folder of the test's own, removed with everything in it afterwards. */
     struct TempDirectory
     {
@@ -160,7 +152,7 @@ namespace
             if (mainWindow != 0)
                 closeAppExpectingStatusZero();
 
-            return readWhole (trace);
+            return testsupport::readWholeFile (trace);
         }
 
         static std::unique_ptr<ManyFonts> fonts;

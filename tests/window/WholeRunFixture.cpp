@@ -46,10 +46,7 @@ namespace wholerun
 
     std::string readFile (const fs::path& path)
     {
-        std::ifstream in (path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
+        return testsupport::readWholeFile (path);
     }
 
     void writeFile (const fs::path& path, const std::string& content)
