@@ -105,7 +105,7 @@ namespace
                                       "  a\\x1B[31m.wav: the name holds a character that XML does not allow\n"
                                       "  \\x80f.wav: the name is not valid UTF-8\n";
 
-    const std::string skipped = "Skipped: No audio files (WAV or AIF) found in this folder.\n";
+    const std::string noAudioSkipped = "Skipped: No audio files (WAV or AIF) found in this folder.\n";
     const std::string clear = "\r" + std::string (std::string ("Folder 1 of 4").size(), ' ') + "\r";
     const std::string dryRunL2 = "L/2: Nothing written (dry run); the preset would have 1 samples:\n  60 a.wav\n";
 } // namespace
@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (
         Run { "names exactly to a pipe", { "--dry-run", "T\x1b[1m" }, false, dryRunExact },
         Run { "names escaped on a terminal", { "--dry-run", "T\x1b[1m" }, true, dryRunEscaped },
-        Run { "no progress on a pipe", { "--each-subfolder", "L" }, false, "L/1: " + skipped + "L/2: Created preset with 1 samples.\nL/3: " + skipped + "L/4: " + skipped },
+        Run { "no progress on a pipe", { "--each-subfolder", "L" }, false, "L/1: " + noAudioSkipped + "L/2: Created preset with 1 samples.\nL/3: " + noAudioSkipped + "L/4: " + noAudioSkipped },
         Run { "progress replaced as it goes on a terminal",
               { "--each-subfolder", "L" },
               true,
-              "\rFolder 1 of 4" + clear + "L/1: " + skipped + "\rFolder 2 of 4" + clear + "L/2: Created preset with 1 samples.\n" + "\rFolder 3 of 4" + clear + "L/3: " + skipped + "\rFolder 4 of 4" + clear + "L/4: " + skipped },
+              "\rFolder 1 of 4" + clear + "L/1: " + noAudioSkipped + "\rFolder 2 of 4" + clear + "L/2: Created preset with 1 samples.\n" + "\rFolder 3 of 4" + clear + "L/3: " + noAudioSkipped + "\rFolder 4 of 4" + clear + "L/4: " + noAudioSkipped },
         Run { "no progress for a few folders", { "--dry-run", "L/2", "L/2", "L/2" }, true, dryRunL2 + dryRunL2 + dryRunL2 }),
     [] (const testing::TestParamInfo<Run>& param)
     {

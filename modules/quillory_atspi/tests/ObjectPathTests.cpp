@@ -20,7 +20,7 @@ namespace
     {
     };
 
-    std::string testNameOf (const testing::TestParamInfo<PathCase>& param)
+    std::string pathCaseName (const testing::TestParamInfo<PathCase>& param)
     {
         const auto path = param.param.path != nullptr ? juce::String (param.param.path) : juce::String ("nullptr");
         return "Path" + std::to_string (param.index) + "_" + path.retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789").toStdString();
@@ -65,7 +65,7 @@ TEST_P (ObjectPath, NamesItsObjectOrNone)
     EXPECT_EQ (quillory::atspi::idOfPath (GetParam().path), GetParam().id);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bus, ObjectPath, testing::ValuesIn (pathCases), testNameOf);
+INSTANTIATE_TEST_SUITE_P (Bus, ObjectPath, testing::ValuesIn (pathCases), pathCaseName);
 
 TEST (ObjectPaths, EveryIdComesBackFromItsPath)
 {

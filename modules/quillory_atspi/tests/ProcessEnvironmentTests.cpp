@@ -31,7 +31,7 @@ namespace
     {
     };
 
-    std::string testNameOf (const testing::TestParamInfo<LocaleCase>& info)
+    std::string localeCaseName (const testing::TestParamInfo<LocaleCase>& info)
     {
         return info.param.name;
     }
@@ -45,4 +45,4 @@ TEST_P (LocaleFromEnvironment, IsWhatSetlocaleWouldTakeFromIt)
     EXPECT_EQ (quillory::atspi::localeFromEnvironment (locale.lctype), locale.locale);
 }
 
-INSTANTIATE_TEST_SUITE_P (Environment, LocaleFromEnvironment, testing::ValuesIn (localeCases), testNameOf);
+INSTANTIATE_TEST_SUITE_P (Environment, LocaleFromEnvironment, testing::ValuesIn (localeCases), localeCaseName);

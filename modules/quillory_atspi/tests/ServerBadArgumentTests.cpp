@@ -167,7 +167,7 @@ namespace
     {
     };
 
-    std::string testNameOf (const testing::TestParamInfo<BadCall>& param)
+    std::string badCallName (const testing::TestParamInfo<BadCall>& param)
     {
         return juce::String (param.param.description).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
     }
@@ -206,4 +206,4 @@ TEST_P (BadArguments, AreAnsweredWithAnErrorOrNothingAndServingGoesOn)
                                           }));
 }
 
-INSTANTIATE_TEST_SUITE_P (Client, BadArguments, testing::ValuesIn (badCalls), testNameOf);
+INSTANTIATE_TEST_SUITE_P (Client, BadArguments, testing::ValuesIn (badCalls), badCallName);

@@ -42,7 +42,7 @@ namespace
         return nullptr;
     }
 
-    const auto bullets = juce::String::repeatedString (juce::String::charToString (0x2022), 6).toStdString();
+    const auto hiddenPassword = juce::String::repeatedString (juce::String::charToString (0x2022), 6).toStdString();
 } // namespace
 
 TEST_F (ServedWindow, TheRootIsTheApplicationHoldingTheWindow)
@@ -341,14 +341,14 @@ TEST_F (ServedWindow, WhereEachCharacterIsAndWhichIsAtAPoint)
 TEST_F (ServedWindow, APasswordsTextIsOnlyEverBullets)
 {
     EXPECT_EQ (callOn ("password", "Accessible", "GetRole").readUint(), (std::uint32_t) quillory::atspi::Role::passwordText);
-    EXPECT_EQ (callOn ("password", "Text", "GetText", "ii", 0, -1).readString(), bullets);
+    EXPECT_EQ (callOn ("password", "Text", "GetText", "ii", 0, -1).readString(), hiddenPassword);
     EXPECT_EQ (callOn ("password", "Text", "GetCharacterAtOffset", "i", 0).readInt(), 0x2022);
 
     auto word = callOn ("password", "Text", "GetTextAtOffset", "iu", 2, 1u);
-    EXPECT_EQ (word.readString(), bullets);
+    EXPECT_EQ (word.readString(), hiddenPassword);
 
     auto line = callOn ("password", "Text", "GetStringAtOffset", "iu", 0, 3u);
-    EXPECT_EQ (line.readString(), bullets);
+    EXPECT_EQ (line.readString(), hiddenPassword);
 }
 
 TEST_F (ServedWindow, TheCacheIsEmptyAndEveryPropertyOfAnInterfaceIsThere)

@@ -338,7 +338,7 @@ namespace
         std::unique_ptr<juce::Component> widget;
     };
 
-    std::string testNameOf (const testing::TestParamInfo<WidgetCase>& param)
+    std::string widgetCaseName (const testing::TestParamInfo<WidgetCase>& param)
     {
         return juce::String (param.param.description).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
     }
@@ -403,7 +403,7 @@ TEST_P (StockWidget, EveryStateItHoldsIsListedWithAtspisName)
         EXPECT_STRNE (quillory::atspi::stateName (state), "invalid") << (int) state;
 }
 
-INSTANTIATE_TEST_SUITE_P (Juce, StockWidget, testing::ValuesIn (widgetCases), testNameOf);
+INSTANTIATE_TEST_SUITE_P (Juce, StockWidget, testing::ValuesIn (widgetCases), widgetCaseName);
 
 TEST (PasswordField, NeverGivesOutItsTextWhateverItHolds)
 {
