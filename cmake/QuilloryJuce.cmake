@@ -204,6 +204,9 @@ function (quillory_add_juce_library target)
     add_library (${target} STATIC)
     target_link_libraries (${target} PUBLIC quillory_config)
 
+    # Each JUCE module is already one compilation unit, made to be compiled apart from the others.
+    set_target_properties (${target} PROPERTIES UNITY_BUILD OFF)
+
     foreach (module IN LISTS ARGN)
         get_target_property (modulePath juce::${module} INTERFACE_JUCE_MODULE_PATH)
 
