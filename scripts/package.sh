@@ -3,6 +3,8 @@
 # downloads in dist/: the .deb, the Windows installer, the portable zip, the portable Linux
 # tarball (built in a Debian 11 system, which needs root; as another user it is left out) and
 # SHA256SUMS.
+# QUILLORY_PORTABLE_TARBALL names a portable tarball built already from this tree
+# (scripts/portable/build-tarball.sh), taken instead of building one.
 # Build folders that already exist (as the test command leaves them) are reused when they
 # hold release builds; a folder configured otherwise (a debug or sanitizer build) is refused.
 set -euo pipefail
@@ -55,7 +57,11 @@ rm -f "$build/$deb"
 QUILLORY_WINDOWS_BUILD_DIR="$windows" "$root/scripts/build-windows.sh"
 
 made=("$build/$deb" "$windows/dist/$setup" "$windows/dist/$zip")
-if [ "$(id -u)" -eq 0 ]; then
+if [ -n "${QUILLORY_PORTABLE_TARBALL:-}" ]; then
+    # Built already from this tree (the test command builds it beside its tests).
+    [ "${QUILLORY_PORTABLE_TARBALL##*/}" = "$tarball" ] || { echo "QUILLORY_PORTABLE_TARBALL names ${QUILLORY_PORTABLE_TARBALL##*/}, not $tarball" >&2; exit 1; }
+    made+=("$QUILLORY_PORTABLE_TARBALL")
+elif [ "$(id -u)" -eq 0 ]; then
     rm -f "$portable/$tarball"
     QUILLORY_WINDOWS_BUILD_DIR="$windows" QUILLORY_PORTABLE_SOURCES="$portable/sources" \
         "$root/scripts/portable/build-tarball.sh" "$version" "$portable"
