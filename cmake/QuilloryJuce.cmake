@@ -32,6 +32,9 @@ endif()
 # - juce_core: the directory iterator on Linux decodes every name as UTF-8 without a bound, so
 #   a name that is not valid UTF-8 reads past its end (JUCE's own folder dialog lists folders
 #   with it);
+# - juce_core: Linux refuses a thread name of more than 15 bytes, and leaves the thread with the
+#   name of the one that started it: JUCE 8 names its threads "JUCE v8.x.y: ..." and so named
+#   none of them. The name is cut to what Linux keeps;
 # - juce_events: the Linux event loop keeps the callbacks of one turn in a single list, which
 #   a modal loop run from one of them (a message box, the folder chooser) clears and refills
 #   while the outer turn still walks it, so the program can crash once the modal loop is over;
@@ -66,6 +69,7 @@ endif()
 set (quillory_juce_patches
     "juce_core|juce_core-directory-names-not-utf8.patch|native/juce_linux_CommonFile.cpp|native/juce_CommonFile_linux.cpp"
     "juce_core|juce_core-approximate-counter-current.patch|time/juce_Time.cpp|time/juce_Time.cpp"
+    "juce_core|juce_core-thread-names-fit-linux.patch|native/juce_posix_SharedCode.h|native/juce_SharedCode_posix.h"
     "juce_events|juce_events-nested-dispatch.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
     "juce_events|juce_events-wake-before-sleep.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"
     "juce_events|juce_events-loop-sleeps-until-event.patch|native/juce_linux_Messaging.cpp|native/juce_Messaging_linux.cpp"

@@ -27,6 +27,10 @@ namespace
     // busy one still gets the frame right; fluxbox offers them and never gives them.
     constexpr juce::uint32 extentsDeadlineMs = 1000;
 
+    // How long a manager may take to pass on a move asked of a window it does not manage yet:
+    // a millisecond or so, far longer on a busy machine or from a manager that has just started.
+    constexpr juce::uint32 moveDeadlineMs = 1000;
+
     bool managerOffers (Display* display, const char* feature)
     {
         const auto supported = longsOf (display, DefaultRootWindow (display), atomNamed (display, "_NET_SUPPORTED"), XA_ATOM);
@@ -229,17 +233,31 @@ namespace
         system->processPendingPaintsForWindow (window);
     }
 
-    /** Drops the notices of the window's moves so far from JUCE's own queue: JUCE already
-        has those bounds, and answering them it would write its size limits as the window's
-        hints, without the position, while the manager may yet be about to read them. */
-    void dropJucesMoveNotices (Window window)
+    /** Drops the notices of the window's moves from JUCE's own queue, up to the one that puts
+        it at `x`, `y`, which is waited for until the deadline: a manager passes on the moves of
+        a window it does not manage yet in its own time, after JUCE's queue was last looked at.
+        JUCE already has those bounds, and answering them it would write its size limits as the
+        window's hints, without the position, while the manager may yet be about to read them
+        (fluxbox 1.3.7, just started, placed the window in the top-left corner so). */
+    void dropJucesMoveNotices (Window window, int x, int y, juce::uint32 deadline)
     {
         auto* display = juce::XWindowSystem::getInstance()->getDisplay();
         XSync (display, False);
 
-        XEvent event;
-        while (XCheckTypedWindowEvent (display, window, ConfigureNotify, &event))
+        for (auto moved = false;;)
         {
+            XEvent event;
+
+            while (XCheckTypedWindowEvent (display, window, ConfigureNotify, &event))
+                moved = moved || (event.xconfigure.x == x && event.xconfigure.y == y);
+
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (moved || now >= deadline)
+                return;
+
+            pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+            poll (&connection, 1, (int) (deadline - now));
         }
     }
 
@@ -283,12 +301,9 @@ void FrameCentring::placeBeforeShowing (juce::Component& window)
 
     // A manager places the frame's top-left corner where the window is; one that has not
     // told the frame is asked to keep the frame's centre at the client area's.
-    if (extents)
-        askForPosition (display, handle, client.x - extents->left, client.y - extents->top, false);
-    else
-        askForPosition (display, handle, client.x, client.y, true);
-
-    dropJucesMoveNotices (handle);
+    const auto asked = extents ? WindowPlacement::Position { client.x - extents->left, client.y - extents->top } : client;
+    askForPosition (display, handle, asked.x, asked.y, ! extents);
+    dropJucesMoveNotices (handle, asked.x, asked.y, juce::Time::getMillisecondCounter() + moveDeadlineMs);
     correctionDue = ! extents;
 }
 

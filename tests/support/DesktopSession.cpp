@@ -141,8 +141,16 @@ namespace testsupport
                 }
                 case Kind::xfwm4:
                     return { "--sm-client-disable" };
-                case Kind::kwin:
                 case Kind::fluxbox:
+                {
+                    // No wallpaper: fluxbox sets its style's with fbsetbg, which on Debian 13
+                    // fails and says so in an xmessage window over the program's.
+                    const auto folder = std::filesystem::path (scratchFolder) / ".fluxbox";
+                    std::filesystem::create_directories (folder);
+                    std::ofstream (folder / "overlay") << "background: none\n";
+                    return {};
+                }
+                case Kind::kwin:
                     return {};
             }
 

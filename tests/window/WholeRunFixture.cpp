@@ -369,9 +369,9 @@ namespace wholerun
         return { parent, state };
     }
 
-    int WholeRun::zombieChildrenOfApp() const
+    int WholeRun::childrenOfApp (bool zombiesOnly) const
     {
-        int zombies = 0;
+        int children = 0;
 
         for (const auto& entry : fs::directory_iterator ("/proc"))
         {
@@ -381,11 +381,13 @@ namespace wholerun
                 continue;
 
             const auto [parent, state] = parentAndStateOf (std::atoi (name.c_str()));
-            zombies += parent == app->processId() && state == 'Z' ? 1 : 0;
+            children += parent == app->processId() && (state == 'Z' || ! zombiesOnly) ? 1 : 0;
         }
 
-        return zombies;
+        return children;
     }
+
+    int WholeRun::zombieChildrenOfApp() const { return childrenOfApp (true); }
 
     testsupport::WindowId WholeRun::waitForWindowTitled (const std::string& title)
     {

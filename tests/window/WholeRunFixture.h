@@ -134,6 +134,10 @@ namespace wholerun
         /** The parent of a process and its state letter, read from /proc. */
         static std::pair<int, char> parentAndStateOf (int pid);
 
+        /** The program's child processes, running or not yet reaped; its zombies alone with
+            `zombiesOnly`. */
+        int childrenOfApp (bool zombiesOnly = false) const;
+
         int zombieChildrenOfApp() const;
 
         /** Waits for a window with the title, other than the main window; 0 if none came. */

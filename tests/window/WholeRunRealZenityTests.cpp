@@ -102,6 +102,7 @@ namespace wholerun
     {
         const auto folder = makeSampleFolder ("Kl\xc3\xa4nge", { "a.wav" });
         ASSERT_NO_FATAL_FAILURE (startAppInCLocale (root));
+        const auto labelBefore = folderLabelPixels();
 
         const auto dialog = openDialogAtHome();
         ASSERT_NE (dialog, 0u) << "zenity's dialog did not appear";
@@ -135,7 +136,16 @@ namespace wholerun
         }
 
         ASSERT_TRUE (waitForApp (dialogClosed, 20s)) << "zenity's dialog did not close";
-        letAppRun (500ms);
+
+        // The program takes zenity's answer once zenity has ended, some time after its dialog
+        // has gone, and takes no click on Create before. Until the window is painted again
+        // where the dialog was, the label's pixels may be the dialog's.
+        ASSERT_TRUE (waitForApp ([&]
+                                 {
+                                     return childrenOfApp() == 0 && folderLabelPixels() != labelBefore;
+                                 },
+                                 30s))
+            << "the program did not take zenity's answer after its dialog closed (" << childrenOfApp() << " children left)";
 
         clickAt (createButton);
         const auto messageBox = waitForMessageBox();

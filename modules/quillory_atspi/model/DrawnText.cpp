@@ -1,110 +1,14 @@
 #include "DrawnText.h"
 
+#include "GlyphRecorder.h"
 #include "Mapping.h"
+
+#include <map>
 
 namespace quillory::atspi
 {
     namespace
     {
-        /** A graphics context that draws nothing and notes each glyph: which, in what font,
-            and where, with every origin and transform the painting code set applied.
-        */
-        class GlyphRecorder final : public juce::LowLevelGraphicsContext
-        {
-        public:
-            explicit GlyphRecorder (std::vector<DrawnGlyph>& glyphsToFill)
-                : glyphs (glyphsToFill)
-            {
-            }
-
-            bool isVectorDevice() const override { return true; }
-            void setOrigin (juce::Point<int> origin) override { addTransform (juce::AffineTransform::translation (origin.toFloat())); }
-            void addTransform (const juce::AffineTransform& t) override { state.transform = t.followedBy (state.transform); }
-
-            bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
-            bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
-            void excludeClipRectangle (const juce::Rectangle<int>&) override {}
-            void clipToPath (const juce::Path&, const juce::AffineTransform&) override {}
-            void clipToImageAlpha (const juce::Image&, const juce::AffineTransform&) override {}
-            bool clipRegionIntersects (const juce::Rectangle<int>&) override { return true; }
-            bool isClipEmpty() const override { return false; }
-
-            juce::Rectangle<int> getClipBounds() const override
-            {
-                // Everything is drawn, however far the text reaches.
-                constexpr int far = 1 << 24;
-                return { -far, -far, 2 * far, 2 * far };
-            }
-
-            void saveState() override { saved.push_back (state); }
-
-            void restoreState() override
-            {
-                if (saved.empty())
-                    return;
-
-                state = saved.back();
-                saved.pop_back();
-            }
-
-            void beginTransparencyLayer (float) override { saveState(); }
-            void endTransparencyLayer() override { restoreState(); }
-
-            void setFill (const juce::FillType&) override {}
-            void setOpacity (float) override {}
-            void setInterpolationQuality (juce::Graphics::ResamplingQuality) override {}
-            void fillRect (const juce::Rectangle<int>&, bool) override {}
-            void fillRect (const juce::Rectangle<float>&) override {}
-            void fillRectList (const juce::RectangleList<float>&) override {}
-            void fillPath (const juce::Path&, const juce::AffineTransform&) override {}
-            void drawImage (const juce::Image&, const juce::AffineTransform&) override {}
-            void drawLine (const juce::Line<float>&) override {}
-
-            void setFont (const juce::Font& font) override { state.font = font; }
-            const juce::Font& getFont() override { return state.font; }
-
-#if JUCE_MAJOR_VERSION >= 8
-            float getPhysicalPixelScaleFactor() const override
-            {
-                return 1.0f;
-            }
-            uint64_t getFrameId() const override { return 0; }
-
-            void drawGlyphs (juce::Span<const uint16_t> numbers, juce::Span<const juce::Point<float>> positions, const juce::AffineTransform& t) override
-            {
-                for (size_t i = 0; i < numbers.size() && i < positions.size(); ++i)
-                    noteGlyph (numbers[i], juce::AffineTransform::translation (positions[i]).followedBy (t));
-            }
-#else
-            float getPhysicalPixelScaleFactor() override
-            {
-                return 1.0f;
-            }
-
-            void drawGlyph (int glyph, const juce::AffineTransform& t) override
-            {
-                noteGlyph (glyph, t);
-            }
-#endif
-
-        private:
-            void noteGlyph (int glyph, const juce::AffineTransform& t)
-            {
-                const auto where = t.followedBy (state.transform);
-                glyphs.push_back ({ glyph, state.font, { where.getTranslationX(), where.getTranslationY() } });
-            }
-
-            struct State
-            {
-                juce::AffineTransform transform;
-                juce::Font font;
-            };
-
-            std::vector<DrawnGlyph>& glyphs;
-            State state;
-            std::vector<State> saved;
-        };
-
         /** The glyph the font draws the character with, and its advance; -1 for none. */
         int glyphOf (const juce::Font& font, juce::juce_wchar character, float* advance = nullptr)
         {
@@ -131,6 +35,141 @@ namespace quillory::atspi
 #endif
         }
 
+        bool startsNewLine (const DrawnGlyph& previous, const DrawnGlyph& next)
+        {
+            return std::abs (next.baseline.y - previous.baseline.y) > 0.5f || next.baseline.x < previous.baseline.x;
+        }
+
+        /** The text's characters matched with the glyphs drawn for them. */
+        struct GlyphMatch
+        {
+            /** The glyph drawn for each character, or -1 for a blank that was not drawn. */
+            std::vector<int> glyphOfCharacter;
+            std::vector<int> lineOf;
+            LaidOutText laidOut;
+        };
+
+#if JUCE_MAJOR_VERSION >= 8
+        /** One glyph as JUCE's shaping makes it of a few characters set alone in a font. */
+        struct ShapedGlyph
+        {
+            int glyph = -1;
+            float advance = 0.0f;
+        };
+
+        /** What JUCE's shaping (HarfBuzz) makes of short runs of characters, each set alone in
+            a font: the one glyph they make, or nothing where they make none or several. The
+            same few runs come again and again in a text, so each is shaped once.
+        */
+        class RunShapes
+        {
+        public:
+            std::optional<ShapedGlyph> of (const juce::Font& font, const juce::String& run)
+            {
+                auto& shapes = shapesIn (font);
+
+                if (const auto known = shapes.find (run); known != shapes.end())
+                    return known->second;
+
+                return shapes[run] = shape (font, run);
+            }
+
+        private:
+            using Shapes = std::map<juce::String, std::optional<ShapedGlyph>>;
+
+            static std::optional<ShapedGlyph> shape (const juce::Font& font, const juce::String& run)
+            {
+                juce::GlyphArrangement arrangement;
+                arrangement.addLineOfText (font, run, 0.0f, 0.0f);
+
+                if (arrangement.getNumGlyphs() != 1)
+                    return std::nullopt;
+
+                // The arrangement keeps its glyphs' numbers to itself, but draws them.
+                std::vector<DrawnGlyph> drawn;
+                GlyphRecorder recorder (drawn);
+                arrangement.draw (juce::Graphics (recorder));
+
+                if (drawn.size() != 1)
+                    return std::nullopt;
+
+                const auto& glyph = arrangement.getGlyph (0);
+                return ShapedGlyph { drawn.front().glyph, glyph.getRight() - glyph.getLeft() };
+            }
+
+            Shapes& shapesIn (const juce::Font& font)
+            {
+                for (auto& [known, shapes] : fonts)
+                    if (known == font)
+                        return shapes;
+
+                return fonts.emplace_back (font, Shapes {}).second;
+            }
+
+            std::vector<std::pair<juce::Font, Shapes>> fonts;
+        };
+
+        /** How many characters from `start` the drawn glyph stands for: the fewest that JUCE's
+            shaping sets as that one glyph (two or three for a ligature such as "fi" or "ffl"),
+            or 0 where it does not stand for the characters there. */
+        int charactersDrawnAs (const DrawnGlyph& drawn, const juce::String& text, int start, RunShapes& shapes, float& advance)
+        {
+            constexpr int longestLigature = 4;
+
+            for (int count = 1; count <= longestLigature && start + count <= text.length(); ++count)
+            {
+                if (const auto shaped = shapes.of (drawn.font, text.substring (start, start + count)); shaped.has_value() && shaped->glyph == drawn.glyph)
+                {
+                    advance = shaped->advance;
+                    return count;
+                }
+            }
+
+            return 0;
+        }
+
+        /** JUCE 8 draws every character it shapes, blanks among them, and one glyph for the
+            characters of a ligature, which share its box evenly. A blank may also be left out
+            (a line break). */
+        bool matchDrawnGlyphs (const juce::String& text, const std::vector<DrawnGlyph>& glyphs, GlyphMatch& match)
+        {
+            RunShapes shapes;
+            size_t next = 0;
+            int line = 0;
+
+            for (int i = 0; i < text.length();)
+            {
+                float advance = 0.0f;
+                const auto count = next < glyphs.size() ? charactersDrawnAs (glyphs[next], text, i, shapes, advance) : 0;
+
+                if (count == 0)
+                {
+                    if (! juce::CharacterFunctions::isWhitespace (text[i]))
+                        return false;
+
+                    match.lineOf[(size_t) i++] = line;
+                    continue;
+                }
+
+                if (next > 0 && startsNewLine (glyphs[next - 1], glyphs[next]))
+                    ++line;
+
+                const auto& drawn = glyphs[next];
+                const auto width = advance / (float) count;
+
+                for (int k = 0; k < count; ++k, ++i)
+                {
+                    match.glyphOfCharacter[(size_t) i] = (int) next;
+                    match.lineOf[(size_t) i] = line;
+                    match.laidOut.characters[(size_t) i] = { drawn.baseline.x + (float) k * width, drawn.baseline.y - drawn.font.getAscent(), width, drawn.font.getHeight() };
+                }
+
+                ++next;
+            }
+
+            return next == glyphs.size();
+        }
+#else
         juce::Rectangle<float> boxOf (const DrawnGlyph& drawn, juce::juce_wchar character)
         {
             float advance = 0.0f;
@@ -138,10 +177,43 @@ namespace quillory::atspi
             return { drawn.baseline.x, drawn.baseline.y - drawn.font.getAscent(), advance, drawn.font.getHeight() };
         }
 
-        bool startsNewLine (const DrawnGlyph& previous, const DrawnGlyph& next)
+        /** JUCE 7 draws one glyph for each character but the blanks, which it draws only
+            where they begin a line, as spaces. */
+        bool matchDrawnGlyphs (const juce::String& text, const std::vector<DrawnGlyph>& glyphs, GlyphMatch& match)
         {
-            return std::abs (next.baseline.y - previous.baseline.y) > 0.5f || next.baseline.x < previous.baseline.x;
+            size_t next = 0;
+            int line = 0;
+            auto atLineStart = true;
+
+            for (int i = 0; i < text.length(); ++i)
+            {
+                const auto c = text[i];
+                const auto blank = juce::CharacterFunctions::isWhitespace (c);
+
+                if (next < glyphs.size() && (! blank || (atLineStart && glyphs[next].glyph == glyphOf (glyphs[next].font, ' '))))
+                {
+                    if (! blank && glyphs[next].glyph != glyphOf (glyphs[next].font, c))
+                        return false;
+
+                    if (next > 0 && startsNewLine (glyphs[next - 1], glyphs[next]))
+                        ++line;
+
+                    match.glyphOfCharacter[(size_t) i] = (int) next;
+                    match.laidOut.characters[(size_t) i] = boxOf (glyphs[next], blank ? ' ' : c);
+                    ++next;
+                }
+                else if (! blank)
+                {
+                    return false;
+                }
+
+                match.lineOf[(size_t) i] = line;
+                atLineStart = c == '\n' || (atLineStart && blank);
+            }
+
+            return next == glyphs.size();
         }
+#endif
 
         /** Gives each blank the room from the character before it to the next one on the
             same line, or its own advance where the line ends with it.
@@ -188,51 +260,19 @@ namespace quillory::atspi
 
     std::optional<LaidOutText> layOut (const juce::String& text, const std::vector<DrawnGlyph>& glyphs)
     {
-        const auto length = text.length();
-        std::vector<int> glyphOfCharacter ((size_t) length, -1);
-        std::vector<int> lineOf ((size_t) length, 0);
-        LaidOutText laidOut;
-        laidOut.characters.resize ((size_t) length);
+        const auto length = (size_t) text.length();
+        GlyphMatch match { std::vector<int> (length, -1), std::vector<int> (length, 0), {} };
+        match.laidOut.characters.resize (length);
 
-        size_t next = 0;
-        int line = 0;
-        auto atLineStart = true;
-
-        for (int i = 0; i < length; ++i)
-        {
-            const auto c = text[i];
-            const auto blank = juce::CharacterFunctions::isWhitespace (c);
-
-            // Blanks are drawn only where they begin a line, as spaces.
-            if (next < glyphs.size() && (! blank || (atLineStart && glyphs[next].glyph == glyphOf (glyphs[next].font, ' '))))
-            {
-                if (! blank && glyphs[next].glyph != glyphOf (glyphs[next].font, c))
-                    return std::nullopt;
-
-                if (next > 0 && startsNewLine (glyphs[next - 1], glyphs[next]))
-                    ++line;
-
-                glyphOfCharacter[(size_t) i] = (int) next;
-                laidOut.characters[(size_t) i] = boxOf (glyphs[next], blank ? ' ' : c);
-                ++next;
-            }
-            else if (! blank)
-            {
-                return std::nullopt;
-            }
-
-            lineOf[(size_t) i] = line;
-            atLineStart = c == '\n' || (atLineStart && blank);
-        }
-
-        if (next != glyphs.size())
+        if (! matchDrawnGlyphs (text, glyphs, match))
             return std::nullopt;
 
-        placeBlanks (text, glyphOfCharacter, glyphs, lineOf, laidOut);
+        auto& laidOut = match.laidOut;
+        placeBlanks (text, match.glyphOfCharacter, glyphs, match.lineOf, laidOut);
 
-        for (int i = 0; i < length; ++i)
-            if (i == 0 || lineOf[(size_t) i] != lineOf[(size_t) i - 1])
-                laidOut.lineStarts.push_back (i);
+        for (size_t i = 0; i < length; ++i)
+            if (i == 0 || match.lineOf[i] != match.lineOf[i - 1])
+                laidOut.lineStarts.push_back ((int) i);
 
         return laidOut;
     }

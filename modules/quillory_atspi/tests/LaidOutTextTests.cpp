@@ -144,6 +144,7 @@ TEST_P (LaidOutText, IsReadOneWrappedLineAtATimeEachBelowTheOneBefore)
 TEST_P (LaidOutText, EachCharacterLiesOnItsLineAndIsFoundAtItsPlace)
 {
     const auto text = GetParam().text;
+    ASSERT_TRUE (quillory::atspi::laidOutTextOf (*handler).has_value()) << "the glyphs drawn were not matched with the text";
 
     for (const auto& line : lines())
     {
@@ -165,6 +166,36 @@ TEST_P (LaidOutText, EachCharacterLiesOnItsLineAndIsFoundAtItsPlace)
         }
     }
 }
+
+#if JUCE_MAJOR_VERSION >= 8
+// JUCE 8 shapes text with HarfBuzz, and DejaVu Sans, the panel's font, draws "fi" and "fl" as
+// one glyph each (JUCE 7 draws a glyph for every character).
+TEST (LaidOutLigature, ItsCharactersShareTheGlyphsBoxSideBySide)
+{
+    juce::Label label ("ligatures", "fifty flowers");
+    label.setBounds (0, 0, 400, 40);
+    const auto text = label.getText();
+    const auto glyphs = quillory::atspi::glyphsDrawnBy (label);
+    ASSERT_LT ((int) glyphs.size(), text.length()) << "no ligature was drawn";
+
+    const auto laidOut = quillory::atspi::layOut (text, glyphs);
+    ASSERT_TRUE (laidOut.has_value()) << "the glyphs drawn were not matched with the text";
+    ASSERT_EQ ((int) laidOut->characters.size(), text.length());
+
+    for (const auto start : { text.indexOf ("fi"), text.indexOf ("fl") })
+    {
+        const auto& first = laidOut->characters[(size_t) start];
+        const auto& second = laidOut->characters[(size_t) start + 1];
+        const auto& after = laidOut->characters[(size_t) start + 2];
+
+        EXPECT_GT (first.getWidth(), 0.0f) << "at " << start;
+        EXPECT_FLOAT_EQ (first.getWidth(), second.getWidth()) << "at " << start;
+        EXPECT_NEAR (first.getRight(), second.getX(), 0.01f) << "at " << start;
+        EXPECT_EQ (first.getY(), second.getY()) << "at " << start;
+        EXPECT_LE (second.getRight(), after.getX() + 0.5f) << "at " << start;
+    }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P (Juce,
                           LaidOutText,
