@@ -233,6 +233,14 @@ namespace
         system->processPendingPaintsForWindow (window);
     }
 
+    bool isAt (Display* display, Window window, int x, int y)
+    {
+        Window root = 0;
+        int atX = 0, atY = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        return XGetGeometry (display, window, &root, &atX, &atY, &width, &height, &border, &depth) != 0 && atX == x && atY == y;
+    }
+
     /** Drops the notices of the window's moves from JUCE's own queue, up to the one that puts
         it at `x`, `y`, which is waited for until the deadline: a manager passes on the moves of
         a window it does not manage yet in its own time, after JUCE's queue was last looked at.
@@ -246,6 +254,10 @@ namespace
 
         for (auto moved = false;;)
         {
+            // A move to where the window is already makes no notice. Its place is asked before
+            // the queue is emptied, so that the notice of a move that put it there is in the
+            // queue by then.
+            const auto placed = isAt (display, window, x, y);
             XEvent event;
 
             while (XCheckTypedWindowEvent (display, window, ConfigureNotify, &event))
@@ -253,7 +265,7 @@ namespace
 
             const auto now = juce::Time::getMillisecondCounter();
 
-            if (moved || now >= deadline)
+            if (moved || placed || now >= deadline)
                 return;
 
             pollfd connection { ConnectionNumber (display), POLLIN, 0 };
