@@ -24,8 +24,10 @@ declare -A beside=() started=()
 run_beside() {
     local name="$1"
     shift
-    # A process group of its own, so that stopping it stops every compiler and chroot under it.
-    setsid nice -n 10 "$@" > "$logs/$name.log" 2>&1 &
+    # A session of its own, so that stopping it stops every compiler and chroot under it. Where
+    # the kernel schedules each session as a group (sched_autogroup), its group is lowered too,
+    # since a process's own priority counts only within its group.
+    setsid bash -c 'echo 10 > /proc/self/autogroup 2> /dev/null; exec nice -n 10 "$@"' run-beside "$@" > "$logs/$name.log" 2>&1 &
     beside[$name]=$!
     started[$name]=$(date +%s)
     echo "Started beside the tests: $name"
