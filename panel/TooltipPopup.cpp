@@ -20,9 +20,9 @@ namespace
     // popup's scale put on, with the same rounding as JUCE's TooltipWindow.
     juce::Point<int> toPopupCoordinates (juce::Point<int> screenPosition, float popupScale)
     {
+        // A scale of exactly 1 leaves every coordinate as it is, so neither needs a test.
         const auto globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
-        const auto unscaled = globalScale != 1.0f ? screenPosition * globalScale : screenPosition;
-        return popupScale != 1.0f ? unscaled / popupScale : unscaled;
+        return (screenPosition * globalScale) / popupScale;
     }
 } // namespace
 
