@@ -78,6 +78,29 @@ namespace clitest
             return copy.program;
         }
 
+        /** Says on the child's error output why the program could not be started, with
+            nothing but write(), as a child of a threaded program may.
+        */
+        void reportExecFailure (const std::string& program, int error)
+        {
+            char digits[16];
+            auto length = sizeof (digits);
+
+            do
+            {
+                digits[--length] = (char) ('0' + error % 10);
+                error /= 10;
+            } while (error > 0 && length > 0);
+
+            const char prefix[] = "could not start ";
+            const char middle[] = ": errno ";
+            [[maybe_unused]] auto written = write (STDERR_FILENO, prefix, sizeof (prefix) - 1);
+            written = write (STDERR_FILENO, program.data(), program.size());
+            written = write (STDERR_FILENO, middle, sizeof (middle) - 1);
+            written = write (STDERR_FILENO, digits + length, sizeof (digits) - length);
+            written = write (STDERR_FILENO, "\n", 1);
+        }
+
         [[noreturn]] void execInChild (const std::string& program, const std::vector<std::string>& arguments, const CliStart& start, int outFd, int errFd)
         {
             dup2 (outFd, STDOUT_FILENO);
@@ -99,6 +122,7 @@ namespace clitest
 
             argv.push_back (nullptr);
             execv (program.c_str(), argv.data());
+            reportExecFailure (program, errno);
             _exit (127);
         }
     } // namespace
