@@ -122,7 +122,10 @@ class WithAScreenReaderRunning(StockWidgetsTest):
         slider = self.find(frame, p.ROLE_SLIDER, "Volume")
         label = self.find(frame, p.ROLE_LABEL, "Not pressed yet")
         editor = self.find(frame, p.ROLE_ENTRY, "Note")
-        colours = self.find(frame, p.ROLE_COMBO_BOX, "Green")
+        # JUCE 7 names a combo box by the item it shows; JUCE 8 by its own title where it has
+        # one, as GTK names a combo box by its label.
+        colours_name = "Green" if app.get_toolkit_version().startswith("7.") else "Colour"
+        colours = self.find(frame, p.ROLE_COMBO_BOX, colours_name)
 
         for widget, what in ((button, "button"), (toggle, "toggle"), (slider, "slider"), (label, "label"), (editor, "editor"),
                              (colours, "combo box")):
