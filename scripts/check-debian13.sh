@@ -27,6 +27,9 @@ done
 
 system="${1:-$(mktemp -d /var/tmp/quillory-debian13.XXXXXX)}"
 mkdir -p "$system"
+# The folder is the system's root folder, which every user there must be able to enter (mktemp
+# makes it for its owner alone).
+chmod 0755 "$system"
 clean_up() {
     unbind_all
     if mounted_inside "$system"; then
