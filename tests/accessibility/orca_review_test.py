@@ -54,7 +54,11 @@ class WithOrcaReviewing(OrcaTest):
             if "1. Browse to a folder" in spoken[-1]:
                 break
 
-        self.assertIn("1. Browse to a folder containing a collection of audio files (WAV or AIF).", lines[-1])
+        # The first paragraph's first line, as far as the box wraps it (JUCE 8 wraps a little
+        # earlier than JUCE 7).
+        paragraph = "1. Browse to a folder containing a collection of audio files (WAV or AIF)."
+        self.assertTrue(paragraph.startswith(lines[-1]) and len(lines[-1]) > len("1. Browse to a folder"),
+                        "the first line is not the first paragraph's beginning: %r" % lines[-1])
         self.assertNotIn("2. Choose", lines[-1], "the paragraphs are read as one line")
 
         # The message is the box's text, without its title.
@@ -85,7 +89,8 @@ class WithOrcaReviewing(OrcaTest):
 
     def test_return_after_editing_speaks_the_selector_and_its_value_and_not_the_window(self):
         self.open_editor_with_72()
-        taken = self.hear(NOTE + " 72", keys=["Return"])
+        # Orca 48 names the role between the name and the value.
+        taken = self.hear(NOTE + " (spin button )?72", keys=["Return"])
         before_selector = taken[:next(i for i, utterance in enumerate(taken) if NOTE in utterance)]
         self.assertFalse([utterance for utterance in before_selector if "Quillory" in utterance], taken)
         self.assertFalse([utterance for utterance in taken if re.search("Quillory frame", utterance)], taken)
