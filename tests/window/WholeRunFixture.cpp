@@ -44,11 +44,6 @@ namespace wholerun
         constexpr Area folderLabel { 151, 86, 433, 24 };
     } // namespace
 
-    std::string readFile (const fs::path& path)
-    {
-        return testsupport::readWholeFile (path);
-    }
-
     void writeFile (const fs::path& path, const std::string& content)
     {
         std::ofstream (path, std::ios::binary) << content;
@@ -123,12 +118,12 @@ namespace wholerun
     int RecordingStandIns::chooserPid() const
     {
         const auto file = root / "chooser.pid";
-        return fs::exists (file) ? std::atoi (readFile (file).c_str()) : 0;
+        return fs::exists (file) ? std::atoi (readWholeFile (file).c_str()) : 0;
     }
 
     int RecordingStandIns::openerPid() const
     {
-        return fs::exists (openerPidFile) ? std::atoi (readFile (openerPidFile).c_str()) : 0;
+        return fs::exists (openerPidFile) ? std::atoi (readWholeFile (openerPidFile).c_str()) : 0;
     }
 
     std::vector<std::vector<std::string>> RecordingStandIns::callsOf (const std::string& program) const
@@ -147,7 +142,7 @@ namespace wholerun
         std::vector<std::vector<std::string>> result;
 
         for (const auto& path : found)
-            result.push_back (splitAtNul (readFile (path)));
+            result.push_back (splitAtNul (readWholeFile (path)));
 
         return result;
     }
@@ -356,7 +351,7 @@ namespace wholerun
 
     std::pair<int, char> WholeRun::parentAndStateOf (int pid)
     {
-        const auto stat = readFile (fs::path ("/proc") / std::to_string (pid) / "stat");
+        const auto stat = readWholeFile (fs::path ("/proc") / std::to_string (pid) / "stat");
         const auto afterName = stat.rfind (')');
 
         if (afterName == std::string::npos)

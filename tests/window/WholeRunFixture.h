@@ -21,7 +21,7 @@ namespace wholerun
     using namespace std::chrono_literals;
     using namespace panelplaces;
 
-    std::string readFile (const fs::path& path);
+    using testsupport::readWholeFile;
     void writeFile (const fs::path& path, const std::string& content);
 
     /** Whether each of the red, green and blue parts of a pixel is within the tolerance. */

@@ -206,7 +206,7 @@ namespace wholerun
         press ("Return");
         const auto created = waitForMessageBox();
         ASSERT_NE (created, 0u) << "no message after Create";
-        EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
+        EXPECT_EQ (readWholeFile (folder / "Piano.dspreset"), readWholeFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
         closeMessageBoxWithKey (created, "Return");
 
         ASSERT_TRUE (waitForCallsOf ("xdg-open")) << "the folder was not opened";

@@ -46,7 +46,7 @@ namespace wholerun
 
         const auto messageBox = waitForMessageBox();
         ASSERT_NE (messageBox, 0u) << "no message after Create";
-        EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
+        EXPECT_EQ (readWholeFile (folder / "Piano.dspreset"), readWholeFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano-first-note-36.dspreset"));
         EXPECT_TRUE (standIns->callsOf ("xdg-open").empty()) << "the folder opened before the message was closed";
 
         closeMessageBox (messageBox);
@@ -76,9 +76,9 @@ namespace wholerun
         testsupport::ChildProgram cli (QUILLORY_CLI_PATH, { twin.string() }, {});
         ASSERT_EQ (cli.waitForExit (60s), 0) << "quillory-cli failed";
 
-        const auto created = readFile (folder / "Kit.dspreset");
+        const auto created = readWholeFile (folder / "Kit.dspreset");
         EXPECT_NE (created.find ("path= \"Fl\xc3\xb6te C4.aif\""), std::string::npos) << "the window's preset lacks a sample";
-        EXPECT_EQ (readFile (twin / "Kit.dspreset"), created);
+        EXPECT_EQ (readWholeFile (twin / "Kit.dspreset"), created);
     }
 
     TEST_F (WholeRun, WithoutASessionBusItStartsCreatesAndQuitsAndPrintsNothing)
@@ -98,7 +98,7 @@ namespace wholerun
 
         // Nothing is printed but what a debug build of JUCE prints of itself: its version, and
         // the X errors it reports on a display without a window manager.
-        std::istringstream lines (readFile (errorLog));
+        std::istringstream lines (readWholeFile (errorLog));
         std::string printed;
 
         for (std::string line; std::getline (lines, line);)
@@ -165,7 +165,7 @@ namespace wholerun
 
         const auto messageBox = browseAndCreate();
         ASSERT_NE (messageBox, 0u) << "no message after Create";
-        EXPECT_EQ (readFile (folder / " Kit\nB .dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
+        EXPECT_EQ (readWholeFile (folder / " Kit\nB .dspreset"), readWholeFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
         EXPECT_FALSE (fs::exists (sibling / "Kit.dspreset")) << "the preset went to the folder without the blanks";
         closeMessageBox (messageBox);
 

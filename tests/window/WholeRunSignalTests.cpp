@@ -21,7 +21,7 @@ namespace wholerun
 
         const auto messageBox = browseAndCreate();
         ASSERT_NE (messageBox, 0u) << "no message after Create";
-        EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
+        EXPECT_EQ (readWholeFile (folder / "Piano.dspreset"), readWholeFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
         EXPECT_TRUE (testsupport::findTopLevelWindows (display.connection(), "Open Folder").empty()) << "the answer was lost and another dialog opened";
         closeMessageBox (messageBox);
         closeAppExpectingStatusZero();
@@ -85,7 +85,7 @@ namespace wholerun
                                  }))
             << "SIGTERM did not end the program";
         EXPECT_EQ (app->exitStatus(), 0);
-        EXPECT_EQ (readFile (folder / "Piano.dspreset"), readFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
+        EXPECT_EQ (readWholeFile (folder / "Piano.dspreset"), readWholeFile (fs::path (QUILLORY_GOLDEN_DIR) / "Piano.dspreset"));
         EXPECT_EQ (std::distance (fs::directory_iterator (folder), fs::directory_iterator()), 3) << "a temporary file was left behind";
         EXPECT_TRUE (standIns->callsOf ("xdg-open").empty()) << "the folder was opened on the way out";
     }
